@@ -1,0 +1,17 @@
+# Makes two module-definition files from a list of lines NAME@ARGUMENT_BYTES: one for the DLL, and one for the
+# import library. The 32-bit DLL exports _NAME@BYTES, which is not what MinGW calls the function.
+function(zorutil_write_definitions list dll_file import_file)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+    file(STRINGS ${list} names REGEX "^[A-Za-z]")
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        list(TRANSFORM names REPLACE "^(.+)$" "_\\1=\\1" OUTPUT_VARIABLE dll_lines)
+        list(TRANSFORM names REPLACE "^(.+)$" "\\1 == _\\1" OUTPUT_VARIABLE import_lines)
+    else()
+        list(TRANSFORM names REPLACE "@.*" "" OUTPUT_VARIABLE dll_lines)
+        set(import_lines ${dll_lines})
+    endif()
+    foreach(kind dll import)
+        list(JOIN ${kind}_lines "\n" text)
+        file(CONFIGURE OUTPUT ${${kind}_file} CONTENT "LIBRARY zorutil.dll\nEXPORTS\n@text@\n" @ONLY)
+    endforeach()
+endfunction()

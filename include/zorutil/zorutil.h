@@ -1,0 +1,17 @@
+/* zorutil: reads, converts and writes movies, stills and sound. This header brings in every family. */
+#ifndef ZORUTIL_ZORUTIL_H
+#define ZORUTIL_ZORUTIL_H
+
+#include "alloc.h"
+#include "base.h"
+#include "dialog.h"
+#include "paths.h"
+#include "status.h"
+#include "switches.h"
+#include "system.h"
+#include "text.h"
+#include "vesk.h"
+#include "zentrace.h"
+#include "zorfile.h"
+
+#endif
