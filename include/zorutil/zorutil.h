@@ -5,6 +5,7 @@
 #include "alloc.h"
 #include "base.h"
 #include "dialog.h"
+#include "image.h"
 #include "paths.h"
 #include "status.h"
 #include "switches.h"
