@@ -5,6 +5,8 @@
 #include "alloc.h"
 #include "base.h"
 #include "dialog.h"
+#include "flic.h"
+#include "huff.h"
 #include "image.h"
 #include "paths.h"
 #include "status.h"
