@@ -9,6 +9,7 @@
 #include "huff.h"
 #include "image.h"
 #include "paths.h"
+#include "sfile.h"
 #include "status.h"
 #include "switches.h"
 #include "system.h"
