@@ -14,6 +14,7 @@
 #include "switches.h"
 #include "system.h"
 #include "text.h"
+#include "threader.h"
 #include "vesk.h"
 #include "zentrace.h"
 #include "zorfile.h"

@@ -1,0 +1,32 @@
+// From one pixel form to another, a row or a frame at a time. FrameView describes the forms.
+// Nothing needs alignment, and source and destination never overlap.
+#pragma once
+
+#include "pixels/frame_view.h"
+
+namespace zor {
+
+constexpr u32 AlphaMask = 0xFF000000;
+
+// A source without alpha gives alpha 0; a 5-bit channel c becomes c << 3.
+void GFileRows4To8(u8* dest, const u8* source, u32 count);
+void GFileRows8To32(u8* dest, const u8* source, u32 count, const RgbPalette& palette);
+void GFileRows16To32(u8* dest, const u8* source, u32 count);
+void GFileRows24To32(u8* dest, const u8* source, u32 count);
+void GFileRows32NoAlpha(u8* dest, const u8* source, u32 count);
+void rows8To24(u8* dest, const u8* source, u32 count, const RgbPalette& palette);
+void rows32To24(u8* dest, const u8* source, u32 count);
+
+// count pixels from (x, y) on, as 32-bit pixels.
+void fetchPixels(u8* dest, const FrameView& frame, u32 x, u32 y, u32 count);
+
+// The same without a needless copy: the result is in the frame itself or in scratch.
+const u8* peekPixels(u8* scratch, const FrameView& frame, u32 x, u32 y, u32 count);
+
+// A frame of any depth as 32-bit pixels.
+void convertTo32(u8* dest, i32 destPitch, const FrameView& frame, bool keepAlpha);
+
+// A frame of 4 or 8 bits as one byte a pixel; through remapTable (256 entries) unless that is null.
+void convertIndices(u8* dest, i32 destPitch, const FrameView& frame, const u8* remapTable);
+
+}  // namespace zor
