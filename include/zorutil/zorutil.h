@@ -3,12 +3,14 @@
 #define ZORUTIL_ZORUTIL_H
 
 #include "alloc.h"
+#include "avi.h"
 #include "base.h"
 #include "dialog.h"
 #include "flic.h"
 #include "huff.h"
 #include "image.h"
 #include "paths.h"
+#include "quicktime.h"
 #include "sfile.h"
 #include "status.h"
 #include "switches.h"

@@ -1,0 +1,41 @@
+// A system without AVIFile: no file opens, so nothing else is ever called.
+#include <cstdlib>
+
+#include "formats/avi/writing.h"
+
+ZOR_API(void) ZorAVIInit() {}
+
+namespace zor::avi {
+
+void release(Stream*) {}
+void release(File*) {}
+
+File* createFile(const char*) {
+    return nullptr;
+}
+
+Stream* createVideoStream(File*, const VideoStreamSettings&) {
+    std::abort();
+}
+
+Stream* createSoundStream(File*, const SoundStreamSettings&) {
+    std::abort();
+}
+
+bool chooseCompression(ZorWindow, Stream*, Stream*&) {
+    std::abort();
+}
+
+bool setFormat(Stream*, u32, const void*, u32) {
+    std::abort();
+}
+
+Written writeFrame(Stream*, u32, const void*, u32) {
+    std::abort();
+}
+
+Written writeSound(Stream*, u32, u32, const void*, u32) {
+    std::abort();
+}
+
+}  // namespace zor::avi
