@@ -7,6 +7,7 @@
 #include "base.h"
 #include "dialog.h"
 #include "flic.h"
+#include "gfile.h"
 #include "huff.h"
 #include "image.h"
 #include "paths.h"

@@ -1,0 +1,60 @@
+// The graphics input's record as the library sees it.
+#pragma once
+
+#include "core/file.h"
+#include "pixels/scaler.h"
+#include "zorutil/gfile.h"
+
+namespace zor::gfile {
+
+struct Source;
+
+struct Size {
+    u32 width;
+    u32 height;
+
+    bool operator==(const Size&) const = default;
+};
+
+// The public fields point at what the members here own.
+struct Record : GFile {
+    ~Record();
+
+    const Source* source;  // null until one has opened
+    u32 flags;             // as given to the open
+    u32 nesting;           // how many lists lie above this record
+    u32 framesLeftOut;     // output frames that the list above has passed over
+
+    FrameView frame;    // the current frame, whole
+    FrameView visible;  // what the output shows of it; empty while a frame is missing
+    bool frameMissing;  // the last read gave no frame, so the output stays as it is
+
+    Owned<u8[]> picture;  // what the source decodes into
+    u32 pictureBytes;
+    Owned<u32[]> work[2];
+    u32 workPixels[2];
+    Owned<Scaler> scalers[2];
+    Owned<u8[]> output;
+    Owned<u8[]> remap;
+    Owned<u16[]> cache;
+    OwnedFile file;  // of a list or of raw frames
+    Owned<Record> entry;
+    Owned<Record> analysis;
+};
+
+inline Record& recordOf(GFile* gf) {
+    return *static_cast<Record*>(gf);
+}
+
+// Gives owner a new block, or none, and shows it in the public field. False for none.
+template <class Owner, class Field>
+bool hold(Owner& owner, Field*& field, std::type_identity_t<Owner> block) {
+    owner = std::move(block);
+    field = reinterpret_cast<Field*>(owner.get());
+    return field != nullptr;
+}
+
+// Makes sure of a zero-filled outBuffer, and from then on counts outPitch in bytes.
+[[nodiscard]] bool GFileAllocOutput(Record& gf);
+
+}  // namespace zor::gfile
