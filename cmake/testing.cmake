@@ -7,7 +7,7 @@ set(ZORUTIL_MEDIA_DIR ${PROJECT_BINARY_DIR}/media)
 # Test code is many lines that run once.
 add_compile_options(-O1)
 
-add_library(gtest STATIC ${GOOGLETEST_DIR}/src/gtest-all.cc)
+add_library(gtest STATIC googletest.cpp)
 target_include_directories(gtest SYSTEM PUBLIC ${GOOGLETEST_DIR}/include PRIVATE ${GOOGLETEST_DIR})
 target_compile_options(gtest PRIVATE -O0)
 

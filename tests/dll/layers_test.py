@@ -1,0 +1,32 @@
+"""Includes point downwards, and the system's headers stay in their folders."""
+
+import re
+import unittest
+
+import harness
+
+SRC = harness.SOURCE / "src"
+LAYERS = ["gfile sfile ogfile csfile", "formats", "vesk", "glint", "audio", "pixels", "ui", "core", "os"]
+DEPTH = {folder: depth for depth, layer in enumerate(LAYERS) for folder in layer.split()}
+WITH_WINDOWS = r"os/|ui/|formats/(avi|directshow)/|formats/quicktime/idle_window|formats/stills/system_codecs"
+
+
+def includes():
+    for path in sorted([*SRC.rglob("*.h"), *SRC.rglob("*.cpp")]):
+        for name in re.findall(r'^#include [<"](.+)[>"]', path.read_text(), re.MULTILINE):
+            yield path.relative_to(SRC).as_posix(), name
+
+
+class Layers(unittest.TestCase):
+    def test_includes_point_downwards(self):
+        upwards = [(file, name) for file, name in includes()
+                   if DEPTH.get(name.split("/")[0], len(LAYERS)) < DEPTH[file.split("/")[0]]]
+        self.assertEqual(upwards, [])
+
+    def test_windows_header_stays_in_its_folders(self):
+        users = [file for file, name in includes() if name == "windows.h"]
+        self.assertIn("os/heap.cpp", users)
+        self.assertEqual([file for file in users if not re.match(WITH_WINDOWS, file)], [])
+
+
+unittest.main()
