@@ -50,9 +50,9 @@ inline u8* rowOf(const VicImage& image, u32 y) {
 // Information. Each call reads no more of the file than it needs to answer.
 
 struct VicInfo {
-    u32 width, height;  // 1 to 2^31 - 1
+    u32 width, height;  // 1 to 65535
     u32 depth;          // of the image to load into: 8 for palettised and grey files, else 24
-    bool hasAlpha;      // true-colour TGA with 8 alpha bits, RGBA PNG, RGB or grey TIFF with an alpha sample
+    bool hasAlpha;      // TGA of depth 24 with 8 alpha bits, RGBA PNG, TIFF with an alpha sample
     u32 bitsPerSample;  // TIFF only
 };
 
@@ -69,7 +69,7 @@ i32 VicGifFrameCount(const char* name);
 
 // Loading. The picture goes to the top left of an allocated image and is cut to it. An 8-bit image takes only
 // a file of depth 8, whose indices and colour table it keeps; a deeper one takes any file, and a 32-bit one
-// its alpha too (255 where there is none). After a failure the image holds the rows decoded so far.
+// its alpha too (255 unless hasAlpha). After a failure the image holds the rows decoded so far.
 
 using VicLoader = VicResult (*)(const char* name, VicImage* image);
 
