@@ -43,10 +43,10 @@ enum MovieFlags : u32 {
     MovieGrey = 0x20000,
 };
 
-class VeskIoProvider;
+class VeskFile;
 
-// Attaches the provider to the bytes that source names; false when there are none.
-using VeskIoInstaller = bool (*)(VeskIoProvider& io, const void* source, u32 flags);
+// Attaches file to the bytes that source names; false when there are none.
+using VeskIoInstaller = bool (*)(VeskFile& file, const void* source, u32 flags);
 
 // Each setting counts only together with its flag.
 struct VeskMovieOpenSettings {
@@ -94,6 +94,9 @@ VeskInstance* VeskMovieOpen(const void* source, u32 flags, const VeskMovieOpenSe
 
 // Why the last open in the process failed; empty when it did not.
 const char* lastError();
+
+// For an installer that has a better reason than "Error opening file.". The text must be static.
+void VeskRecordError(const char* text);
 
 // Accepts null. No other thread may be using the movie.
 void VeskMovieClose(VeskInstance* instance);
