@@ -26,6 +26,7 @@ typedef struct VicImage {
     uint32_t typeFlags;
     VicHeader* header;
     void* section; /* always null: the pixels are ordinary memory */
+    uint32_t reserved[3];
 } VicImage;
 
 /* Readies the kit. The library calls it by itself; calling it again does no harm. */

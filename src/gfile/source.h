@@ -19,6 +19,10 @@ enum class ReadResult {
     OutOfMemory,
 };
 
+constexpr ReadResult paletteResult(bool changed) {
+    return changed ? ReadResult::NewPalette : ReadResult::SamePalette;
+}
+
 struct Source {
     // Added to a name that has none; null for a reader that sees to this itself.
     const char* extension;
@@ -41,7 +45,6 @@ struct Source {
 extern const Source flicSource, glintSource, veskSource, embeddedSource, rlaSource, rawSource, soundSource;
 extern const Source bmpSource, pcxSource, tgaSource, gifSource, tiffSource, jpegSource, pngSource;
 extern const Source directShowSource, aviSource, quickTimeSource;
-extern const Source listSource;
 
 struct Rate {
     u32 numerator;
@@ -77,11 +80,21 @@ void showFrame(Record& gf, const u8* top, i32 pitch, u32 depth);
 // The same, and up to 8 bits srcPalette takes the 1 << depth entries of colorTable (B, G, R, unused).
 ReadResult showFrame(Record& gf, const u8* top, i32 pitch, u32 depth, const u8* colorTable);
 
-// The record's zero-filled buffer to decode into, allocated by the first call; null when memory runs out.
+// The record's buffer to decode into, always of the same size: zeros for the first read after an open or a
+// reset, and then as the read before left it. Null when memory runs out.
 u8* pictureBuffer(Record& gf, CheckedSize bytes);
 
 // The progress message for passing over frame index (from 0) on the way to firstFrame.
 void reportSkip(const Record& gf, u32 index);
+
+// For a reader that gets to firstFrame only by decoding: in the first read, calls skipOne() for each frame.
+template <class SkipOne>
+void skipToStart(const Record& gf, SkipOne skipOne) {
+    for (u32 index = 0; !gf.started && index < gf.firstFrame; index++) {
+        reportSkip(gf, index);
+        skipOne();
+    }
+}
 
 enum class CrashSite { GlintSkip, GlintRead, VeskSkip, VeskRead, Rla, Avi, QuickTime, DirectShow, Still };
 

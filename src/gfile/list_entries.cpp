@@ -1,0 +1,104 @@
+// From the lines of a list to the names of its entries.
+#include "core/switches.h"
+#include "core/text.h"
+#include "gfile/list.h"
+
+namespace zor::gfile {
+namespace {
+
+constexpr u32 NoEnd = 0x3FFFFFFF;
+
+// Cuts the switches out of the line in entry.name and empties a comment. Returns how often the line counts.
+i32 parseLine(ListEntry& entry) {
+    entry.start = u32(GetSwitchNum(entry.name, 'S', 1));
+    entry.end = u32(GetSwitchNum(entry.name, 'E', NoEnd));
+    const i32 times = GetSwitchNum(entry.name, 'L', 0);
+    Trim(entry.name);
+    if (entry.name[0] == '#') entry.name[0] = '\0';
+    return std::max(times, 1);
+}
+
+// False at the end, which rewinds the file. A pattern that was given as the name is its list's only line.
+bool readLine(const GFile& gf, ListEntry& entry) {
+    if (!gf.listFile) return copyText(entry.name, gf.name);
+    const u64 before = ZorFileGetPos(gf.listFile);
+    ZorFileGetLine(gf.listFile, entry.name, sizeof entry.name);
+    if (ZorFileGetPos(gf.listFile) != before) return true;
+    ZorFileSetPos(gf.listFile, 0);
+    return false;
+}
+
+// The next line that names something, or the line before once more.
+bool nextLine(GFile& gf, ListEntry& entry) {
+    if (gf.listRepeat > 0) {
+        gf.listRepeat--;
+        copyText(entry.name, gf.listLine);
+        entry.start = gf.listLineStart;
+        entry.end = gf.listLineEnd;
+        return true;
+    }
+    while (readLine(gf, entry)) {
+        const i32 times = parseLine(entry);
+        if (entry.name[0] == '\0') continue;
+        if (!findchar(entry.name, '?') && entry.start == 1 && entry.end == NoEnd) entry.start = entry.end = 0;
+        gf.listRepeat = times - 1;
+        if (gf.listRepeat > 0) {
+            copyText(gf.listLine, entry.name);
+            gf.listLineStart = entry.start;
+            gf.listLineEnd = entry.end;
+        }
+        return true;
+    }
+    return false;
+}
+
+// The line's start and end count from the first number of a "*first-last".
+void startSequence(GFile& gf, ListEntry& line) {
+    u32 start = line.start;
+    u32 end = line.end;
+    if (char* star = findchar(findchar(line.name, '?'), '*')) {
+        char* dash = findchar(star, '-');
+        *star = '\0';
+        if (dash) *dash = '\0';
+        const u32 offset = u32(atoU32(star + 1)) - 1;
+        start += offset;
+        end += offset;
+        if (dash) end = std::min(end, u32(atoU32(dash + 1)));
+    }
+    // No sequence is so long that its limit or its sum wraps.
+    start = std::min<u32>(start, INT32_MAX);
+    end = std::min<u32>(end, INT32_MAX);
+
+    copyText(gf.seqPattern, line.name);
+    gf.seqReverse = start > end ? start + end : 0;
+    gf.seqNext = std::min(start, end);
+    gf.seqLimit = std::max(start, end) + 1;
+}
+
+}  // namespace
+
+bool isPattern(const char* name) {
+    ListEntry line;
+    copyText(line.name, name);
+    parseLine(line);
+    return findchar(line.name, '?') != nullptr;
+}
+
+bool GFileNextListEntry(GFile& gf, ListEntry& entry) {
+    if (gf.seqNext >= gf.seqLimit) {
+        const bool onlyLineDone = !gf.listFile && gf.seqLimit != 0 && gf.listRepeat == 0;
+        if (!nextLine(gf, entry)) return false;
+        gf.seqReverse = 0;
+        if (!findchar(entry.name, '?')) return true;
+        startSequence(gf, entry);
+        if (onlyLineDone) return false;
+    }
+    const u32 number = gf.seqReverse ? gf.seqReverse - gf.seqNext : gf.seqNext;
+    gf.seqNext++;
+    entry.start = entry.end = 0;
+    // A name too long for its number is far too long for a file, and fails to open as it stands.
+    static_cast<void>(GFileFormatSequenceName(entry.name, gf.seqPattern, number));
+    return true;
+}
+
+}  // namespace zor::gfile

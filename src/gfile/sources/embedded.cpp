@@ -1,0 +1,24 @@
+// A movie inside an executable is, once open, a movie like any other.
+#include "formats/embedded/embedded.h"
+
+#include "gfile/sources/movies.h"
+
+namespace zor::gfile {
+namespace {
+
+OpenResult openEmbedded(Record& gf, const char* name) {
+    const EmbeddedMovie movie = openEmbeddedMovie(name, VeskOpenFlags | vesk::OpenNoRingFill);
+    if (!movie) return OpenResult::Refused;
+    gf.embeddedHandle = movie.file;
+    gf.embeddedOffset = movie.offset;
+    gf.glint = movie.glint;
+    gf.vesk = movie.vesk;
+    gf.source = movie.glint ? &glintSource : &veskSource;
+    return movie.glint ? acceptGlint(gf) : acceptVesk(gf);
+}
+
+}  // namespace
+
+constinit const Source embeddedSource{nullptr, openEmbedded, nullptr};
+
+}  // namespace zor::gfile
