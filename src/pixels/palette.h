@@ -13,6 +13,10 @@ constexpr ColorKey18 colorKey(RgbColor color) {
     return u32(color.r >> 2) << 12 | u32(color.g >> 2) << 6 | color.b >> 2;
 }
 
+constexpr u32 squaredDistance(RgbColor a, RgbColor b) {
+    return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
+}
+
 // From a colour table (B, G, R and an unused byte for each entry); true when the palette changed.
 bool GFileCopyPalette(u32 count, RgbPalette& palette, const u8* colorTable);
 
@@ -30,6 +34,7 @@ void convertToIndices(u8* dest, i32 destPitch, const FrameView& frame, u16* colo
                       const RgbPalette& palette, u32 first, u32 count);
 
 // Adds 1 to one of histogram's ColorKeyCount counters for each pixel of a frame of any depth.
+// A full counter stays full.
 void countColors(u32* histogram, const FrameView& frame);
 
 // Adds 1 to one of usage's 256 counters for each pixel of an 8-bit frame.

@@ -8,12 +8,17 @@ namespace zor {
 
 enum class ScaleFilter : u32 { Cubic, Triangle, Box };
 
+struct ScalePlan;
+
 // What is worked out once for one pair of sizes. It serves one frame at a time.
 struct Scaler {
     u32 destWidth;
     u32 destHeight;
     u32 sourceWidth;
     u32 sourceHeight;
+    Owned<ScalePlan> plan;
+
+    ~Scaler();
 };
 
 // No size may be 0. Null when memory runs out.

@@ -1,0 +1,82 @@
+#include "pixels/keep_slots.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+
+namespace zor {
+namespace {
+
+u64 changeCost(RgbColor from, RgbColor to, u32 usage) {
+    return u64{usage} * u32(std::sqrt(squaredDistance(from, to) * 10000.0) + 0.5);
+}
+
+// Takes, of the places below count that are not yet taken, the first with the lowest score(place).
+template <class Score>
+u32 takeBest(std::bitset<256>& taken, size_t count, Score score) {
+    u32 best = 0;
+    u64 bestScore = UINT64_MAX;
+    for (u32 place = 0; place < count; place++) {
+        if (taken[place]) continue;
+        const u64 placeScore = score(place);
+        if (placeScore >= bestScore) continue;
+        bestScore = placeScore;
+        best = place;
+    }
+    taken[best] = true;
+    return best;
+}
+
+struct Matching {
+    std::span<const RgbColor> slots;
+    const u32* usage;
+    std::span<const RgbColor> newColors;
+
+    RgbPalette unchanged() const {
+        RgbPalette arranged{};
+        std::ranges::copy(slots, arranged.colors);
+        return arranged;
+    }
+
+    // The most used slot chooses first, and takes the nearest new colour.
+    RgbPalette QuantMatchOldMajor() const {
+        RgbPalette arranged = unchanged();
+        std::bitset<256> filled, placed;
+        for (size_t round = 0; round < newColors.size(); round++) {
+            const u32 slot = takeBest(filled, slots.size(), [&](u32 i) { return ~usage[i]; });
+            arranged.colors[slot] = newColors[takeBest(
+                placed, newColors.size(), [&](u32 i) { return squaredDistance(slots[slot], newColors[i]); })];
+        }
+        return arranged;
+    }
+
+    // Each new colour in turn takes the slot where it costs least; of unused slots, the nearest.
+    RgbPalette QuantMatchNewMajor() const {
+        RgbPalette arranged = unchanged();
+        std::bitset<256> filled;
+        for (const RgbColor color : newColors) {
+            const u32 slot = takeBest(filled, slots.size(), [&](u32 i) {
+                return changeCost(slots[i], color, usage[i]) * 256 + changeCost(slots[i], color, 1) / 256;
+            });
+            arranged.colors[slot] = color;
+        }
+        return arranged;
+    }
+
+    u64 QuantMatchCost(const RgbPalette& arranged) const {
+        u64 cost = 0;
+        for (u32 i = 0; i < slots.size(); i++) cost += changeCost(slots[i], arranged.colors[i], usage[i]);
+        return cost;
+    }
+};
+
+}  // namespace
+
+void QuantKeepSlots(std::span<RgbColor> slots, const u32* usage, std::span<const RgbColor> newColors) {
+    const Matching matching{slots, usage, newColors};
+    const RgbPalette oldFirst = matching.QuantMatchOldMajor(), newFirst = matching.QuantMatchNewMajor();
+    const bool oldWins = matching.QuantMatchCost(oldFirst) < matching.QuantMatchCost(newFirst);
+    std::copy_n((oldWins ? oldFirst : newFirst).colors, slots.size(), slots.begin());
+}
+
+}  // namespace zor

@@ -1,0 +1,230 @@
+// The destination is cut into bands of columns, which are the runner's pieces, and a band into strips. A
+// strip is made from top to bottom: each source row is filtered along its length into a ring of the last few
+// rows, and each destination row is a weighted sum of rows of the ring. So the work stays in the processor's
+// cache.
+//
+// The sums are in double precision and in the order of the taps. That order is part of the result.
+#include "pixels/scaler.h"
+
+#include <algorithm>
+
+#include "core/popmal.h"
+#include "pixels/contributions.h"
+#include "pixels/filters.h"
+#include "pixels/rows.h"
+#include "pixels/runner.h"
+#include "pixels/simd.h"
+
+namespace zor {
+namespace {
+
+constexpr u32 BandCount = 16;
+constexpr u32 NarrowestBand = 16;
+constexpr u32 RingBudget = 32 * 1024;  // bytes; a strip is as wide as this allows
+
+// The four channels of a pixel.
+struct Sample {
+    __m128d front, back;
+
+    static Sample of(__m128i channels) {
+        return {_mm_cvtepi32_pd(channels), _mm_cvtepi32_pd(_mm_shuffle_epi32(channels, 0xEE))};
+    }
+
+    Sample operator*(const TapWeight& weight) const {
+        const __m128d factor = _mm_load_pd(weight.value);
+        return {_mm_mul_pd(front, factor), _mm_mul_pd(back, factor)};
+    }
+
+    void operator+=(const Sample& other) {
+        front = _mm_add_pd(front, other.front);
+        back = _mm_add_pd(back, other.back);
+    }
+
+    // As 32-bit lanes, yet to be cut to 0..255. Halves round down, except that 254.5 gives 255.
+    __m128i rounded() const {
+        const __m128d half = _mm_set1_pd(0.4999989867210388), top = _mm_set1_pd(254.5);
+        const __m128i nearest = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(front, half)),
+                                                   _mm_cvttpd_epi32(_mm_add_pd(back, half)));
+        const __m128 full = _mm_shuffle_ps(_mm_castpd_ps(_mm_cmpge_pd(front, top)),
+                                           _mm_castpd_ps(_mm_cmpge_pd(back, top)), 0x88);
+        return _mm_sub_epi32(nearest, _mm_castps_si128(full));
+    }
+};
+
+// A band's columns and its own work space.
+struct Band {
+    u32 first, end;
+    u8* pixels;           // the part of a source row that a strip draws on
+    Sample* samples;      // the same, widened
+    Sample* ring;         // rows.mostTaps() rows of ringPitch samples
+    const Sample** taps;  // the rows of the ring that make the current destination row
+};
+
+}  // namespace
+
+struct ScalePlan {
+    Contributions columns, rows;
+    u32 stripWidth;
+    u32 ringPitch;  // even, for the sums go two pixels at a time
+    Band bands[BandCount];
+    Owned<u8[]> workSpace;
+};
+
+namespace {
+
+void widen(Sample* samples, const u8* pixels, u32 count) {
+    const __m128i zero = _mm_setzero_si128();
+    u32 x = 0;
+    for (; x + 2 <= count; x += 2) {
+        const __m128i two = _mm_unpacklo_epi8(simd::load8(pixels + x * 4), zero);
+        samples[x] = Sample::of(_mm_unpacklo_epi16(two, zero));
+        samples[x + 1] = Sample::of(_mm_unpackhi_epi16(two, zero));
+    }
+    if (x == count) return;
+    const __m128i last = _mm_cvtsi32_si128(loadLe<i32>(pixels + x * 4));
+    samples[x] = Sample::of(_mm_unpacklo_epi16(_mm_unpacklo_epi8(last, zero), zero));
+}
+
+// The columns from first up to end, for one frame.
+class Strip {
+public:
+    Strip(const Scaler& scaler, const Band& band, const FrameView& source, bool premultiply, u32 first)
+        : scaler_(scaler),
+          plan_(*scaler.plan),
+          band_(band),
+          source_(source),
+          premultiply_(premultiply),
+          first_(first),
+          width_(std::min(plan_.stripWidth, band.end - first)),
+          span_(plan_.columns.span(first, first + width_)) {}
+
+    void scale(u32* dest) const {
+        const Contributions& rows = plan_.rows;
+        const i32 origin = rows.taps(0).first;
+        const auto slotOf = [&](i32 position) { return u32(position - origin) % rows.mostTaps(); };
+        i32 next = origin;
+        for (u32 y = 0; y < scaler_.destHeight; y++) {
+            const TapRange taps = rows.taps(y);
+            for (next = std::max(next, taps.first); next < taps.end(); next++) {
+                loadRow(rows.reflected(next));
+                filterRow(band_.ring + slotOf(next) * plan_.ringPitch);
+            }
+            for (u32 tap = 0, slot = slotOf(taps.first); tap < taps.count; tap++) {
+                band_.taps[tap] = band_.ring + slot * plan_.ringPitch;
+                if (++slot == rows.mostTaps()) slot = 0;
+            }
+            sumRows(dest + y * scaler_.destWidth + first_, rows.weights(y), taps.count);
+        }
+    }
+
+private:
+    void loadPixels(i32 position, u32 x, u32 y, u32 count) const {
+        const u8* pixels = peekPixels(band_.pixels, source_, x, y, count);
+        if (premultiply_) premultiplyPixels(band_.pixels, pixels, count);
+        widen(band_.samples + (position - span_.first), premultiply_ ? band_.pixels : pixels, count);
+    }
+
+    void loadRow(u32 y) const {
+        const i32 from = std::max(span_.first, 0);
+        const i32 to = std::min(span_.end(), i32(source_.width));
+        if (from < to) loadPixels(from, from, y, to - from);
+        for (i32 x = span_.first; x < std::min(from, span_.end()); x++)
+            loadPixels(x, plan_.columns.reflected(x), y, 1);
+        for (i32 x = std::max(to, from); x < span_.end(); x++)
+            loadPixels(x, plan_.columns.reflected(x), y, 1);
+    }
+
+    void filterRow(Sample* result) const {
+        const Contributions& columns = plan_.columns;
+        for (u32 x = 0; x < width_; x++) {
+            const TapRange taps = columns.taps(first_ + x);
+            const TapWeight* weights = columns.weights(first_ + x);
+            const Sample* samples = band_.samples + (taps.first - span_.first);
+            Sample sum = samples[0] * weights[0];
+            for (u32 tap = 1; tap < taps.count; tap++) sum += samples[tap] * weights[tap];
+            result[x] = sum;
+        }
+    }
+
+    void sumRows(u32* dest, const TapWeight* weights, u32 count) const {
+        const Sample* const* rows = band_.taps;
+        for (u32 x = 0, width = width_; x < width; x += 2) {
+            Sample left = rows[0][x] * weights[0], right = rows[0][x + 1] * weights[0];
+            for (u32 tap = 1; tap < count; tap++) {
+                left += rows[tap][x] * weights[tap];
+                right += rows[tap][x + 1] * weights[tap];
+            }
+            const __m128i words = _mm_packs_epi32(left.rounded(), right.rounded());
+            const __m128i two = _mm_packus_epi16(words, words);
+            if (x + 1 < width) {
+                simd::store8(dest + x, two);
+            } else {
+                dest[x] = _mm_cvtsi128_si32(two);
+            }
+        }
+    }
+
+    const Scaler& scaler_;
+    const ScalePlan& plan_;
+    const Band& band_;
+    const FrameView& source_;
+    bool premultiply_;
+    u32 first_;
+    u32 width_;
+    TapRange span_;  // of source columns
+};
+
+bool layOutBands(ScalePlan& plan, u32 destWidth) {
+    const u32 bandWidth = std::max(destWidth / BandCount, NarrowestBand);
+    const u32 ringRows = plan.rows.mostTaps();
+    plan.stripWidth = std::clamp(RingBudget / u32{sizeof(Sample)} / ringRows, 1u, bandWidth + BandCount);
+    plan.ringPitch = alignUp(plan.stripWidth, 2);
+
+    PopmalPieces<BandCount * 4> pieces;
+    for (u32 index = 0; index < BandCount; index++) {
+        Band& band = plan.bands[index];
+        band.first = std::min(index * bandWidth, destWidth);
+        band.end = index == BandCount - 1 ? destWidth : std::min(band.first + bandWidth, destWidth);
+        if (band.first == band.end) continue;
+        const CheckedSize span = plan.columns.span(band.first, band.end).count;
+        popmalAdd(pieces, span * 4, &band.pixels);
+        popmalAdd(pieces, span * sizeof(Sample), &band.samples);
+        popmalAdd(pieces, CheckedSize(ringRows) * plan.ringPitch * sizeof(Sample), &band.ring);
+        // The slack keeps neighbouring bands out of each other's cache lines.
+        popmalAdd(pieces, CheckedSize(ringRows) * sizeof(Sample*) + 128, &band.taps);
+    }
+    plan.workSpace.reset(static_cast<u8*>(popmalAlloc(&pieces, 0, "zorscale", __LINE__)));
+    return plan.workSpace != nullptr;
+}
+
+}  // namespace
+
+Owned<Scaler> ScaleCreate(ScaleFilter filter, u32 destWidth, u32 destHeight, u32 sourceWidth,
+                          u32 sourceHeight) {
+    Owned<Scaler> scaler = allocateRecord<Scaler>("zorscale");
+    Owned<ScalePlan> plan = allocateRecord<ScalePlan>("zorscale");
+    if (!scaler || !plan || !plan->columns.build(filter, destWidth, sourceWidth) ||
+        !plan->rows.build(filter, destHeight, sourceHeight) || !layOutBands(*plan, destWidth)) {
+        return nullptr;
+    }
+    scaler->destWidth = destWidth;
+    scaler->destHeight = destHeight;
+    scaler->sourceWidth = sourceWidth;
+    scaler->sourceHeight = sourceHeight;
+    scaler->plan = std::move(plan);
+    return scaler;
+}
+
+Scaler::~Scaler() = default;
+
+void ScaleImage(Scaler& scaler, u32* dest, const FrameView& source, bool premultiply) {
+    const ScalePlan& plan = *scaler.plan;
+    runPieces("Scaling", BandCount, [&](u32 index) {
+        const Band& band = plan.bands[index];
+        for (u32 x = band.first; x < band.end; x += plan.stripWidth) {
+            Strip(scaler, band, source, premultiply && source.depth == 32, x).scale(dest);
+        }
+    });
+}
+
+}  // namespace zor
