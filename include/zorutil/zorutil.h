@@ -5,6 +5,7 @@
 #include "alloc.h"
 #include "avi.h"
 #include "base.h"
+#include "csfile.h"
 #include "dialog.h"
 #include "flic.h"
 #include "gfile.h"

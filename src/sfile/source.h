@@ -15,18 +15,33 @@ struct SFileState : SFile {
     const SoundSource* source;
     Owned<u8[]> buffer;  // inBuffer
     u64 selectionSkip;   // startSkip at its full width
+    bool exhausted;      // a source may set this when it has nothing more to read
     u32 depth;           // the number of lists above this record
+
+    // inFrames * outRate - outFrames * inRate, which holds on when those counters wrap.
+    i64 inputLead;
 
     // A movie's frames per second, for a selection by frame numbers; with a part of 0 they are milliseconds.
     u32 frameRateNumerator;
     u32 frameRateDenominator;
 };
 
+// The arguments of SFileOpen, and what a list adds for its entries.
 struct OpenRequest {
-    u32 track;
-    u32 rawFormat;
-    u64 rawOffset;
-    MessageCallback callback;
+    const char* name;
+    u32 outRate = 0;
+    u32 outBits = 0;
+    u32 outChannels = 0;
+    i32 start = 0;
+    i32 end = 0;
+    u32 track = 0;
+    u32 rawFormat = 0;
+    u64 rawOffset = 0;
+    MessageCallback callback = nullptr;
+
+    u64 startDelay = 0;  // milliseconds added to the start
+    u32 depth = 0;
+    u32* entriesLeft = nullptr;  // that the outermost list and all within it may still open
 };
 
 enum class Opened {
@@ -52,7 +67,8 @@ struct SoundSource {
     // bytes are then read and dropped.
     void (*startAt)(SFileState& sound, u32 milliseconds, u64 bytes) = nullptr;
 
-    // Writes at most wanted bytes to sound.inFill and returns how many; 0 ends the sound.
+    // Writes at most wanted bytes to sound.inFill and returns how many; 0 ends the sound. A kind that reads
+    // whole movie frames may instead write up to inBufferSize bytes, and make that larger with growBuffer.
     u32 (*read)(SFileState& sound, u32 wanted);
 
     void (*reset)(SFileState& sound);
@@ -60,5 +76,14 @@ struct SoundSource {
     // Releases those handles that are set, and clears them. Also follows every open that did not succeed.
     void (*close)(SFileState& sound);
 };
+
+extern const SoundSource WaveSource;
+extern const SoundSource GlintSource;
+extern const SoundSource VeskSource;
+extern const SoundSource EmbeddedSource;
+extern const SoundSource ListSource;
+
+// Makes inBufferSize at least size and keeps the unread bytes. False, with nothing changed, without memory.
+bool growBuffer(SFileState& sound, u32 size);
 
 }  // namespace zor::sfile
