@@ -123,7 +123,7 @@ ZOR_API(char*) GetTempName(char* out, const char* directory, const char* prefix,
     for (u32 i = 0; i < 8; i++) name[i] = char('A' + (number >> 4 * i & 15));
     std::copy_n(prefix, std::min<size_t>(std::strlen(prefix), 8), name);
     const size_t length = std::strlen(directory);
-    std::memmove(out, directory, length);
+    std::memmove(out, directory, length + 1);
     std::memcpy(out + length, name, sizeof name);
     return out;
 }
