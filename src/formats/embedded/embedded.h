@@ -3,8 +3,7 @@
 
 #include "glint/glint.h"
 #include "os/file.h"
-
-struct VeskInstance;
+#include "vesk/movie/movie.h"
 
 namespace zor {
 
@@ -14,7 +13,7 @@ struct EmbeddedMovie {
     os::FileHandle file = os::invalidFile();
     u32 offset = 0;
     GlintInstance* glint = nullptr;
-    VeskInstance* vesk = nullptr;
+    vesk::VeskInstance* vesk = nullptr;
 
     explicit operator bool() const { return glint || vesk; }
 };
