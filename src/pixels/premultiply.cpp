@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "core/bytes.h"
 #include "pixels/filters.h"
 #include "pixels/rows.h"
 #include "pixels/simd.h"
@@ -27,10 +26,7 @@ __m128i premultiplyFour(__m128i pixels) {
 void premultiplyPixels(u8* dest, const u8* source, u32 count) {
     u32 x = 0;
     for (; x + 4 <= count; x += 4) store16(dest + x * 4, premultiplyFour(load16(source + x * 4)));
-    for (; x < count; x++) {
-        storeLe(dest + x * 4,
-                _mm_cvtsi128_si32(premultiplyFour(_mm_cvtsi32_si128(loadLe<i32>(source + x * 4)))));
-    }
+    for (; x < count; x++) store4(dest + x * 4, premultiplyFour(load4(source + x * 4)));
 }
 
 void premultiplyFrame(u32* dest, const FrameView& frame) {

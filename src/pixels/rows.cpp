@@ -1,6 +1,5 @@
 #include "pixels/rows.h"
 
-#include "core/bytes.h"
 #include "pixels/simd.h"
 
 namespace zor {
@@ -38,10 +37,16 @@ void GFileRows8To32(u8* dest, const u8* source, u32 count, const RgbPalette& pal
 }
 
 void GFileRows16To32(u8* dest, const u8* source, u32 count) {
-    for (u32 x = 0; x < count; x++) {
-        const u32 word = loadLe<u16>(source + x * 2);
-        storeLe(dest + x * 4, (word & 0x7C00) << 9 | (word & 0x03E0) << 6 | (word & 0x001F) << 3);
-    }
+    const auto widened = [](__m128i words) {
+        const __m128i four = _mm_unpacklo_epi16(words, _mm_setzero_si128());
+        const auto field = [&](int mask, int shift) {
+            return _mm_slli_epi32(_mm_and_si128(four, _mm_set1_epi32(mask)), shift);
+        };
+        return _mm_or_si128(_mm_or_si128(field(0x7C00, 9), field(0x03E0, 6)), field(0x001F, 3));
+    };
+    u32 x = 0;
+    for (; x + 4 <= count; x += 4) store16(dest + x * 4, widened(load8(source + x * 2)));
+    for (; x < count; x++) store4(dest + x * 4, widened(_mm_cvtsi32_si128(loadLe<u16>(source + x * 2))));
 }
 
 void GFileRows24To32(u8* dest, const u8* source, u32 count) {

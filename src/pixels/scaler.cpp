@@ -81,7 +81,7 @@ void widen(Sample* samples, const u8* pixels, u32 count) {
         samples[x + 1] = Sample::of(_mm_unpackhi_epi16(two, zero));
     }
     if (x == count) return;
-    const __m128i last = _mm_cvtsi32_si128(loadLe<i32>(pixels + x * 4));
+    const __m128i last = simd::load4(pixels + x * 4);
     samples[x] = Sample::of(_mm_unpacklo_epi16(_mm_unpacklo_epi8(last, zero), zero));
 }
 
@@ -159,7 +159,7 @@ private:
             if (x + 1 < width) {
                 simd::store8(dest + x, two);
             } else {
-                dest[x] = _mm_cvtsi128_si32(two);
+                simd::store4(dest + x, two);
             }
         }
     }

@@ -3,7 +3,13 @@
 
 #include <emmintrin.h>
 
+#include "core/bytes.h"
+
 namespace zor::simd {
+
+inline __m128i load4(const void* at) {
+    return _mm_cvtsi32_si128(loadLe<i32>(at));
+}
 
 inline __m128i load8(const void* at) {
     return _mm_loadl_epi64(static_cast<const __m128i_u*>(at));
@@ -11,6 +17,10 @@ inline __m128i load8(const void* at) {
 
 inline __m128i load16(const void* at) {
     return _mm_loadu_si128(static_cast<const __m128i_u*>(at));
+}
+
+inline void store4(void* at, __m128i value) {
+    storeLe(at, _mm_cvtsi128_si32(value));
 }
 
 inline void store8(void* at, __m128i value) {

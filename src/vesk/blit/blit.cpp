@@ -130,8 +130,7 @@ CopyJob BlitPrepare(u8* dest, i32 pitch, u32 destRows, const VeskPlaneBuffer& pl
 }
 
 void RowDouble(u8* dest, const u8* source, u32 count) {
-    for (u32 x = 0; x < count; x++)
-        store8(dest + x * 8, _mm_shuffle_epi32(_mm_loadu_si32(source + x * 4), 0));
+    for (u32 x = 0; x < count; x++) store8(dest + x * 8, _mm_shuffle_epi32(load4(source + x * 4), 0));
 }
 
 // Up to StripPixels from column x on, by way of buffers that hold whole units, so that neither the planes nor
