@@ -19,7 +19,8 @@ class Image(unittest.TestCase):
         self.assertCountEqual(re.findall(form, table, re.MULTILINE), declared)
 
     def test_imports_only_system_libraries(self):
-        system = {"kernel32", "user32", "gdi32", "msvcrt", "winmm", "avifil32", "msvfw32", "ole32", "oleaut32"}
+        system = {"kernel32", "user32", "gdi32", "msvcrt", "winmm", "avifil32", "msvfw32", "ole32", "oleaut32",
+                  "windowscodecs"}
         imported = set(re.findall(r"DLL Name: (\w+)", HEADERS.lower().replace("dll name", "DLL Name")))
         self.assertIn("kernel32", imported)
         self.assertLessEqual(imported, system)
