@@ -13,7 +13,8 @@ namespace {
 constexpr u32 MostFrames = 6;
 
 OwnedMovie openMovie(fuzz::Input& input) {
-    const u32 flags = input.oneOf<u32>({OpenAlpha, OpenAlpha, 0, OpenAlpha | 0x40000000, OpenAlpha | 0x60000000});
+    const u32 flags =
+        input.oneOf<u32>({OpenAlpha, OpenAlpha, 0, OpenAlpha | 0x40000000, OpenAlpha | 0x60000000});
     const u32 source = input.oneOf<u32>({OpenFromMemory, OpenFromMemory, OpenPreload, OpenNoReaderThread,
                                          OpenNoReaderThread | OpenNoRingFill | OpenNoPlanes, OpenLoop});
     if (source == OpenFromMemory) return openImage(input.bytes(), flags);
@@ -23,7 +24,8 @@ OwnedMovie openMovie(fuzz::Input& input) {
 void decode(VeskInstance& movie, bool bySlices) {
     if (!bySlices) return VeskMovieDecode(&movie);
     if (!VeskMovieDecodeSlices(&movie, SlicesStartFrame)) return;
-    for (u32 slice = 0; slice < sliceCount(movie); slice++) VeskMovieDecodeSlices(&movie, sliceRange(slice, 1));
+    for (u32 slice = 0; slice < sliceCount(movie); slice++)
+        VeskMovieDecodeSlices(&movie, sliceRange(slice, 1));
     VeskMovieDecodeSlices(&movie, SlicesEndFrame);
 }
 
@@ -45,14 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     fuzz::Input::require(!movie == (*lastError() != '\0'), "the error text does not tell the outcome");
     if (!movie) return 0;
 
-    const Owned<VeskTrackReader> track(VeskTrackOpen(movie.get(), input.choose(std::max(movie->trackCount, 1u))));
+    const Owned<VeskTrackReader> track(
+        VeskTrackOpen(movie.get(), input.choose(std::max(movie->trackCount, 1u))));
     const Owned<u8[]> sound = allocateArray<u8>(track ? track->bufferSize : 0, "fuzz");
     const bool bySlices = input.choose(4) == 0;
     for (u32 frame = 0; frame < std::min(movie->frameCount + 1, MostFrames); frame++) {
         decode(*movie, bySlices);
         if (frame == 1) copy(*movie, input);
         if (sound)
-            fuzz::Input::require(VeskTrackRead(track.get(), sound.get()) <= track->bufferSize, "too much sound");
+            fuzz::Input::require(VeskTrackRead(track.get(), sound.get()) <= track->bufferSize,
+                                 "too much sound");
         VeskMovieAdvance(movie.get());
         if (input.choose(8) == 0) VeskMovieSeek(movie.get(), input.choose(movie->frameCount + 2));
     }

@@ -52,7 +52,7 @@ private:
         const bool hasInstaller = (flags_ & OpenIoInstaller) && settings_.installer;
         const Holding holding(globalIoLock);
         if (!(hasInstaller ? settings_.installer : VeskIOInstallDefault)(file_, source_, flags_))
-            return *lastError() == '\0' && fail("Error opening file.");
+            return fail(*lastError() != '\0' ? lastError() : "Error opening file.");
         if ((flags_ & OpenAtStartOffset) && settings_.startOffset != 0) file_.startAt(settings_.startOffset);
         return true;
     }
