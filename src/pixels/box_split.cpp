@@ -37,7 +37,7 @@ struct Sums {
                  channels[2] - other.channels[2]}};
     }
 
-    u8 mean(u32 channel) const { return u8(channels[channel] * 4 / count); }
+    u8 mean(u32 channel) const { return count ? u8(channels[channel] * 4 / count) : 0; }
 
     // By how much the error against the mean's top six bits is below the error against black.
     u64 gain() const {

@@ -7,8 +7,9 @@
 namespace zor {
 namespace {
 
-u64 changeCost(RgbColor from, RgbColor to, u32 usage) {
-    return u64{usage} * u32(std::sqrt(squaredDistance(from, to) * 10000.0) + 0.5);
+// In hundredths of a level; below 2^16.
+u64 distance(RgbColor from, RgbColor to) {
+    return std::lround(std::sqrt(squaredDistance(from, to) * 10000.0));
 }
 
 // Takes, of the places below count that are not yet taken, the first with the lowest score(place).
@@ -56,7 +57,8 @@ struct Matching {
         std::bitset<256> filled;
         for (const RgbColor color : newColors) {
             const u32 slot = takeBest(filled, slots.size(), [&](u32 i) {
-                return changeCost(slots[i], color, usage[i]) * 256 + changeCost(slots[i], color, 1) / 256;
+                const u64 change = distance(slots[i], color);
+                return usage[i] * change << 16 | change;
             });
             arranged.colors[slot] = color;
         }
@@ -65,7 +67,7 @@ struct Matching {
 
     u64 QuantMatchCost(const RgbPalette& arranged) const {
         u64 cost = 0;
-        for (u32 i = 0; i < slots.size(); i++) cost += changeCost(slots[i], arranged.colors[i], usage[i]);
+        for (u32 i = 0; i < slots.size(); i++) cost += usage[i] * distance(slots[i], arranged.colors[i]);
         return cost;
     }
 };

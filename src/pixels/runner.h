@@ -8,6 +8,9 @@
 
 namespace zor {
 
+// Bytes between what different threads write, so that they share no cache line.
+constexpr u32 CacheLineGap = 128;
+
 // For the whole process; null takes the runner away.
 void setRunner(GFileThreader runner);
 
@@ -21,7 +24,7 @@ void runPieces(const char* name, u32 count, const DoPiece& doPiece) {
     struct Job : ThreaderJob {
         const DoPiece* doPiece;
         u32 count;
-        u8 gap[128];  // keeps the counter out of the cache line that every worker reads
+        u8 gap[CacheLineGap];
         std::atomic<u32> next;
 
         static void ZOR_CDECL work(ThreaderJob* head) {

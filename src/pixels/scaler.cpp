@@ -118,6 +118,7 @@ public:
     }
 
 private:
+    // Source pixels from (x, y) on become the samples from a position of the span on.
     void loadPixels(i32 position, u32 x, u32 y, u32 count) const {
         const u8* pixels = peekPixels(band_.pixels, source_, x, y, count);
         if (premultiply_) premultiplyPixels(band_.pixels, pixels, count);
@@ -128,10 +129,9 @@ private:
         const i32 from = std::max(span_.first, 0);
         const i32 to = std::min(span_.end(), i32(source_.width));
         if (from < to) loadPixels(from, from, y, to - from);
-        for (i32 x = span_.first; x < std::min(from, span_.end()); x++)
-            loadPixels(x, plan_.columns.reflected(x), y, 1);
-        for (i32 x = std::max(to, from); x < span_.end(); x++)
-            loadPixels(x, plan_.columns.reflected(x), y, 1);
+        const auto mirror = [&](i32 x) { loadPixels(x, plan_.columns.reflected(x), y, 1); };
+        for (i32 x = span_.first; x < from; x++) mirror(x);
+        for (i32 x = std::max(to, from); x < span_.end(); x++) mirror(x);
     }
 
     void filterRow(Sample* result) const {
@@ -177,7 +177,8 @@ private:
 bool layOutBands(ScalePlan& plan, u32 destWidth) {
     const u32 bandWidth = std::max(destWidth / BandCount, NarrowestBand);
     const u32 ringRows = plan.rows.mostTaps();
-    plan.stripWidth = std::clamp(RingBudget / u32{sizeof(Sample)} / ringRows, 1u, bandWidth + BandCount);
+    const u32 widestBand = bandWidth + BandCount - 1;  // the last takes the remainder
+    plan.stripWidth = std::clamp(RingBudget / u32{sizeof(Sample)} / ringRows, 1u, widestBand);
     plan.ringPitch = alignUp(plan.stripWidth, 2);
 
     PopmalPieces<BandCount * 4> pieces;
@@ -190,8 +191,7 @@ bool layOutBands(ScalePlan& plan, u32 destWidth) {
         popmalAdd(pieces, span * 4, &band.pixels);
         popmalAdd(pieces, span * sizeof(Sample), &band.samples);
         popmalAdd(pieces, CheckedSize(ringRows) * plan.ringPitch * sizeof(Sample), &band.ring);
-        // The slack keeps neighbouring bands out of each other's cache lines.
-        popmalAdd(pieces, CheckedSize(ringRows) * sizeof(Sample*) + 128, &band.taps);
+        popmalAdd(pieces, CheckedSize(ringRows) * sizeof(void*) + CacheLineGap, &band.taps);
     }
     plan.workSpace.reset(static_cast<u8*>(popmalAlloc(&pieces, 0, "zorscale", __LINE__)));
     return plan.workSpace != nullptr;
