@@ -16,7 +16,7 @@ ReadResult readGlint(Record& gf) {
     if (!gf.frameBuffer) return ReadResult::OutOfMemory;
     if (!gf.started) GlintSetBuffer(movie, gf.srcWidth, gf.frameBuffer);
 
-    const auto decode = [&gf] { GlintDecodeFrame(gf.glint); };
+    const auto decode = [movie] { GlintDecodeFrame(movie); };
     skipToStart(gf, [&] {
         survives(gf, CrashSite::GlintSkip, decode);
         GlintAdvanceFrame(movie);

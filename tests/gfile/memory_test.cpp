@@ -1,0 +1,58 @@
+#include "gfile/sources.h"
+#include "posix/sweep.h"
+
+using namespace test;
+
+namespace {
+
+class GFileMemory : public InScratchDirectory {};
+
+TEST_F(GFileMemory, AFailedAllocationIsReportedOrHarmless) {
+    for (const std::string& name : writeEveryKind()) {
+        for (const char* switches : {"/E2", "/Z3001 /Q12 /S2 /E3 /(9 /)7 /:25000 /T1", "/Z2 /Q12 /E1"}) {
+            SCOPED_TRACE(name + " " + switches);
+            const std::vector<Pixels> expected = PictureInput(name, switches).rest();
+            bool recordFails = true;
+            posix::failEachInTurn(posix::faults.allocation, [&] {
+                MessageLog log;
+                PictureInput input(name, switches, log.callback);
+                if (std::exchange(recordFails, false)) {
+                    EXPECT_FALSE(input);
+                } else if (input.rest() != expected) {
+                    EXPECT_NE(log.atLevel(MessageError), Messages{});
+                }
+                // A host may go on regardless.
+                for (int frame = 0; input && frame < 2; frame++) input.get();
+            });
+        }
+    }
+}
+
+TEST_F(GFileMemory, AFailedReadDoesNoHarm) {
+    for (const std::string& name : writeEveryKind()) {
+        posix::failEachInTurn(posix::faults.read, [&] { PictureInput(name, "/E3").rest(); });
+    }
+}
+
+TEST_F(GFileMemory, OnlyTheFirstFrameAllocates) {
+    writeEveryKind();
+    for (const char* name : {"a.flc", "b.gln", "c.vsk", "d.vsk", "e.raw"}) {
+        for (const char* switches : {"", "/Z1", "/(20 /~1 /]2 /;1 /T1"}) {
+            PictureInput input(name, switches);
+            ASSERT_TRUE(input.get());
+            const RecordingProfiler profiler;
+            EXPECT_FALSE(input.rest().empty());
+            EXPECT_EQ(profiler.calls(Slot::Allocated).size(), 0u) << name << " " << switches;
+        }
+    }
+}
+
+TEST_F(GFileMemory, APlain1080pMovieFitsIn32Megabytes) {
+    const RecordingProfiler profiler;
+    ASSERT_TRUE(PictureInput(sourcePath("tests/data/clips/vesk1-1080p.vsk")).get());
+    uint64_t bytes = 0;
+    for (const ProfilerCall& call : profiler.calls(Slot::Allocated)) bytes += call.number;
+    EXPECT_LE(bytes, 32000000u);
+}
+
+}  // namespace
