@@ -16,10 +16,13 @@ extern ZentraceContext* installed;
 struct Site {
     const char* file;
     u32 line;
+    u32 endLine;  // where a zone is left
     u32 word = 0;
 
     explicit constexpr Site(const char* siteFile, u32 siteLine = __builtin_LINE())
-        : file(siteFile), line(siteLine) {}
+        : Site(siteFile, siteLine, siteLine) {}
+    constexpr Site(const char* siteFile, u32 siteLine, u32 siteEndLine)
+        : file(siteFile), line(siteLine), endLine(siteEndLine) {}
 };
 
 enum ZoneFlags : u32 { ZoneWorking = 0, ZoneWaiting = 1, ZoneIdle = 2 };
@@ -37,7 +40,7 @@ public:
                             arguments...);
     }
     ~Zone() {
-        if (context_) context_->leaveZone(context_, 0, 0, 0, site_.file, site_.line);
+        if (context_) context_->leaveZone(context_, 0, 0, 0, site_.file, site_.endLine);
     }
     Zone(const Zone&) = delete;
 

@@ -26,6 +26,7 @@ void VeskFrameEnd(Movie& movie) {
     static Site site("veskdoframe");
     const Zone zone(site, zentrace::ZoneWorking, "End video");
     if (Video* const video = movie.video.get()) {
+        if (video->seamScratch) Vesk2DeblockSeams(*video, movie.layout, video->seamScratch);
         video->current = (video->current + 1) % video->count;
     }
     movie.lastDecodedFrame = movie.previousFrame = movie.currentFrame;
@@ -60,12 +61,19 @@ u32 decodeFirstGen(const Movie& movie, ByteSpan data, u32 first, u32 count) {
     return VeskDecodeFrame1(frame, chosen, video, video.bundleSizes, video.bundleMemory[first]);
 }
 
+u32 decodeSecondGen(const Movie& movie, ByteSpan data, u32 first, u32 count) {
+    if (!(os::featuresInForce() & VeskFeatureSse2)) return 0;
+    const Vesk2Frame frame{data, (movie.headerFlags & OpenAlpha) != 0, movie.keyFrame};
+    Vesk2Expand(first, count, frame, *movie.video, movie.layout, movie.video->seamScratch);
+    return 1;
+}
+
 void decodeVideo(Movie& movie, const ByteReader& data, u32 first, u32 count) {
     static Site site("veskdoframe");
     const Zone zone(site, zentrace::ZoneWorking, "Decompress video");
     if (data.overrun()) return;
-    if (!VeskIsFirstGen(movie.signature)) return;
-    const u32 result = decodeFirstGen(movie, data.rest(), first, count);
+    const auto decode = VeskIsFirstGen(movie.signature) ? decodeFirstGen : decodeSecondGen;
+    const u32 result = decode(movie, data.rest(), first, count);
     u32 largest = movie.frameResult;
     while (largest < result && !movie.frameResult.compare_exchange_weak(largest, result)) continue;
 }

@@ -210,6 +210,7 @@ const char* lastError() {
 
 VeskInstance* VeskMovieOpen(const void* source, u32 flags, const VeskMovieOpenSettings& settings) {
     VeskInitGlobals();
+    Vesk2InstallLumaKernels();
     VeskRecordError("");
     return Opener(source, flags, settings).open().release();
 }

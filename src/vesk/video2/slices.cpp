@@ -2,11 +2,11 @@
 
 #include "core/checked_size.h"
 #include "vesk/signature.h"
+#include "vesk/video2/records.h"
 
 namespace zor::vesk {
 namespace {
 
-constexpr u32 MacroblockSize = 32;
 constexpr u32 LeastSlicedHeight = 128;
 constexpr u32 SliceCountCode = 3;
 constexpr u8 SliceCounts[] = {2, 3, 4, 8};
