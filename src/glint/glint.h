@@ -83,6 +83,10 @@ constexpr u32 glintTrackBit(u32 track) {
     return 0x2000u << track;
 }
 
+// The room that is enough for the current frame's sound of one track, by its index, as far as the file is
+// right.
+u32 glintTrackAudioSize(u32 track, const GlintInstance* instance);
+
 // Writes the current frame's sound of one track to the start of room and returns its bytes: 0 when there is
 // none, or when it is damaged or does not fit.
 u32 GlintReadTrackAudio(u32 trackBit, GlintInstance* instance, std::span<u8> room);

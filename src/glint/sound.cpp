@@ -52,6 +52,16 @@ u32 readChunk(Movie& movie, u32 track, std::span<u8> room) {
 
 }  // namespace
 
+u32 glintTrackAudioSize(u32 track, const GlintInstance* instance) {
+    const GlintAudioWord word = instance->header.audio[track];
+    if (instance->readError) return 0;
+    ByteReader chunk(static_cast<const Movie&>(*instance).audioChunk[track]);
+    const u32 length = chunk.le32();
+    if (!word.has(GlintAudioWord::Compressed)) return std::max(length, 4u) - 4;
+    const bool inFrames = word.has(GlintAudioWord::Dct | GlintAudioWord::Fft);
+    return (CheckedSize(chunk.le32()) + (inFrames ? audio::MaxFrameSamples * 2 : 0)).value();
+}
+
 u32 GlintReadTrackAudio(u32 trackBit, GlintInstance* instance, std::span<u8> room) {
     if (!instance || instance->readError) return 0;
     for (u32 track = 0; track < GlintTrackCount; track++) {

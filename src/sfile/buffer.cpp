@@ -37,6 +37,7 @@ void readOnce(SFileState& sound) {
 bool growBuffer(SFileState& sound, u32 size) {
     if (sound.buffer && size <= sound.inBufferSize) return true;
     Owned<u8[]> buffer(static_cast<u8*>(zormalloc((CheckedSize(size) + Slack).value(), "sFile", 853)));
+    sound.outOfMemory |= !buffer;
     if (!buffer) return false;
     moveUnreadTo(sound, buffer.get());
     sound.buffer = std::move(buffer);

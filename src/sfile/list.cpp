@@ -80,6 +80,7 @@ OwnedSound openSelectedPart(SFileState& list, const ListEntry& entry) {
 }
 
 void closeEntry(SFileState& list) {
+    if (list.entry) list.outOfMemory |= static_cast<SFileState*>(list.entry)->outOfMemory;
     SFileClose(std::exchange(list.entry, nullptr));
 }
 

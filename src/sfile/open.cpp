@@ -14,7 +14,7 @@ namespace {
 
 std::span<const SoundSource* const> candidatesFor(const char* name) {
     static constexpr const SoundSource* List[] = {&ListSource};
-    static constexpr const SoundSource* Files[] = {&WaveSource, &VeskSource};
+    static constexpr const SoundSource* Files[] = {&WaveSource, &GlintSource, &VeskSource, &EmbeddedSource};
     if (namesList(name)) return List;
     return Files;
 }

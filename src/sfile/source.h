@@ -16,6 +16,7 @@ struct SFileState : SFile {
     Owned<u8[]> buffer;  // inBuffer
     u64 selectionSkip;   // startSkip at its full width
     bool exhausted;      // a source may set this when it has nothing more to read
+    bool outOfMemory;    // sound was lost for want of a buffer
     u32 depth;           // the number of lists above this record
 
     // inFrames * outRate - outFrames * inRate, which holds on when those counters wrap.

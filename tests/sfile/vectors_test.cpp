@@ -6,7 +6,7 @@ namespace {
 
 std::vector<std::string> soundVectors() {
     std::vector<std::string> paths;
-    for (const char* prefix : {"resample-", "sound-"}) {
+    for (const char* prefix : {"resample-", "sound-", "glint-"}) {
         for (const std::string& path : vectorsNamed(prefix)) {
             if (!Vector(path).sounds.empty()) paths.push_back(path);
         }

@@ -33,4 +33,22 @@ Bytes wavFile(SoundFormat format, const Bytes& pcm) {
     return file;
 }
 
+Bytes glintSoundMovie(SoundFormat format, uint32_t coding, uint32_t track, uint32_t frameMs,
+                      const std::vector<Bytes>& chunks) {
+    const uint32_t word = format.rate | uint32_t{format.channels == 2} << 28 |
+                          uint32_t{format.bits == 16} << 29 | 1 << 30 | coding;
+    Bytes file;
+    putText(file, "GLN2");
+    for (const uint32_t value : {4u, 4u, uint32_t(chunks.size()), frameMs}) put32(file, value);
+    file.resize(52);
+    for (const uint32_t treeBytes : {4, 12, 12, 12, 12}) put32(file, treeBytes);
+    for (uint32_t i = 1; i <= 7; i++) put32(file, i == track ? word : 0);
+    put32(file, 0);
+    for (const Bytes& chunk : chunks) put32(file, uint32_t(chunk.size()));
+    for (const Bytes& chunk : chunks) file.push_back(uint8_t(chunk.empty() ? 0 : 1 << track));
+    put32(file, 0);  // four empty trees
+    for (const Bytes& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
+    return file;
+}
+
 }  // namespace test

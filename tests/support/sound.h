@@ -1,4 +1,4 @@
-// Sounds for the tests: making WAV files, and reading through SFile.
+// Sounds for the tests: making files, and reading through SFile.
 #pragma once
 
 #include <memory>
@@ -21,6 +21,11 @@ Samples samplesOf(const Bytes& bytes);
 
 // A WAV file with the usual header of 44 bytes.
 Bytes wavFile(SoundFormat format, const Bytes& pcm);
+
+// A Glint movie without pictures whose only track is number track, from 1. There is a frame for each chunk,
+// and an empty chunk is none. coding holds the compression bits of the track's word.
+Bytes glintSoundMovie(SoundFormat format, uint32_t coding, uint32_t track, uint32_t frameMs,
+                      const std::vector<Bytes>& chunks);
 
 struct CloseSound {
     void operator()(SFile* sound) const { SFileClose(sound); }
