@@ -1,4 +1,5 @@
 // Any bytes as a sound: opened with varied settings, read, reset, read again, and compressed.
+#include <filesystem>
 #include <vector>
 
 #include "input.h"
@@ -56,33 +57,40 @@ void compress(fuzz::Input& input, const char* name, const Settings& s) {
     ZorFileClose(output);
 }
 
-// Tracks of millions of frames a second, most of them silent, only take time.
-bool isQuickToRead(const SFile& sound) {
-    return sound.inRate / sound.outRate < 100 && sound.skipBytes < 10'000'000;
+// Millions of silent frames, or a list of thousands of missing files, only take time.
+bool isQuickToRead(const SFile& sound, i64 allocationsToOpen) {
+    return sound.inRate / sound.outRate < 100 && sound.skipBytes < 10'000'000 && allocationsToOpen < 1000;
 }
 
-// An input that starts with a comment is a list. It finds the vectors by their names.
-const char* nameFor(fuzz::Input& input) {
-    const zor::ByteSpan bytes = input.bytes();
-    if (bytes.empty() || bytes[0] != '#') return input.file(input.choose(16) == 0 ? ".exe" : ".wav");
-    input.require(chdir(ZORUTIL_VECTORS) == 0, "the vectors are missing");
-    return input.file(".lst");
+// An input that starts with a comment is a list.
+const char* extensionFor(fuzz::Input& input) {
+    if (!input.bytes().empty() && input.bytes()[0] == '#') return ".lst";
+    return input.choose(16) == 0 ? ".exe" : ".wav";
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
-    fuzz::Input input(data, size, 2 << 20);
-    const char* name = nameFor(input);
+void exercise(fuzz::Input& input) {
+    const char* name = input.file(extensionFor(input));
     const Settings s = chooseSettings(input);
+    posix::faults.allocation.failAfter(INT64_MAX);  // to count them
     SFile* sound = SFileOpen(name, s.rate, s.bits, s.channels, s.start, s.end, s.track, s.rawFormat,
                              s.rawOffset, 0, ignore);
-    if (sound && isQuickToRead(*sound)) {
+    if (sound && isQuickToRead(*sound, INT64_MAX - posix::faults.allocation.callsLeft)) {
         readSome(input, sound);
         SFileReset(sound);
         readSome(input, sound);
         if (input.choose(4) == 0) compress(input, name, s);
     }
     SFileClose(sound);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
+    // Lists find the vectors by their names.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(ZORUTIL_VECTORS);
+    fuzz::Input input(data, size, 2 << 20);
+    exercise(input);
+    std::filesystem::current_path(previous);
     return 0;
 }

@@ -81,6 +81,8 @@ SFileCommandLine(char* cmd, uint32_t* rate, uint32_t* bits, uint32_t* channels, 
 /* Opens a WAV file, a list file (.LST), a numbered pattern ("take??.wav*1-12") or the sound of a movie, also
  * of one inside an executable. The caller ends it with SFileClose.
  *
+ * Lists nest 16 deep, and together may name 65535 entries, not counting the repetitions of a plain one.
+ *
  * outRate, outBits, outChannels: 0 keeps the source's.
  * start, end: milliseconds; -k is frame k of a movie, counted from 1, and k milliseconds of anything else.
  *     An end of 0 is the source's end. A start beyond the source selects all of it.

@@ -35,6 +35,13 @@ TEST_F(SoundFaults, ListsAndCodedTracksEndAndLeakNothing) {
     }
 }
 
+// In this build only, where the many opens are quick.
+TEST_F(SoundFaults, ListOfEndlessWorkIsRefused) {
+    writeFile("a.wav", wavFile({1000, 8, 1}, {1}));
+    writeText("a.lst", "a.wav\na.lst\na.lst\na.lst\na.lst");
+    EXPECT_FALSE(openSound("a.lst"));
+}
+
 TEST_F(SoundFaults, BlocksAreRightOrTheOutputReportsAnError) {
     writeFile("a.wav", wavFile({22050, 16, 2}, randomBytes(12000, 1)));
     for (const WriterSettings settings :
