@@ -11,7 +11,6 @@ namespace {
 
 constexpr u32 FewestFramesToTakeOver = 32000;
 constexpr u32 FollowSourcePalettes = 2;  // a palette mode
-constexpr u32 Cancelled = 0;
 
 constexpr u32 StaticPerEnd = 10;
 constexpr u32 UpperStaticFirst = 256 - StaticPerEnd;
@@ -63,7 +62,7 @@ private:
 std::optional<u32> countStretch(Record& gf, Histogram& histogram, const Filters& filters) {
     for (u32 frames = 0;;) {
         const MessageLevel level = frames == 0 ? MessageFirstProgress : MessageProgress;
-        if (reportFrame(gf, level, gf.framesRead - gf.histPending)) return Cancelled;
+        if (reportFrame(gf, level, gf.framesRead - gf.histPending)) return AnalysisCancelled;
         if (!gf.histPending) {
             const ReadResult result = GFileReadRateConverted(gf, filters);
             if (result == ReadResult::OutOfMemory) return std::nullopt;
@@ -122,7 +121,7 @@ std::optional<u32> choosePalette(Record& gf, RgbPalette& palette, const FrameVie
     Histogram histogram(gf);
     if (!histogram.counters()) return std::nullopt;
     const std::optional<u32> frames = countStretch(gf, histogram, filters);
-    if (!frames || *frames == Cancelled) return frames;
+    if (!frames || *frames == AnalysisCancelled) return frames;
     return quantise(gf, histogram.counters(), palette, previous) ? frames : std::nullopt;
 }
 

@@ -7,6 +7,8 @@
 
 namespace zor::gfile {
 
+constexpr u32 AnalysisCancelled = 0;  // as a number of frames
+
 // Whether the current frame has a palette that is to be used as it is.
 bool takesPaletteOver(const Record& gf);
 

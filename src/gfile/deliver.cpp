@@ -12,9 +12,6 @@ namespace {
 
 enum class Outcome { Done, NoPaletteSource, OutOfMemory };
 
-// A stretch longer than this stands for an analysis that has ended or was cancelled.
-constexpr u32 LongestStretch = 0x8000;
-
 Owned<Record> openAnalysis(const Record& gf) {
     const bool fromFile = gf.paletteFile[0] != '\0';
     OpenSettings settings = inheritedSettings(gf);
@@ -72,8 +69,9 @@ Outcome computePalette(Record& gf, const Filters& filters) {
     const std::optional<u32> frames =
         choosePalette(*gf.analysis, gf.palette, previous, gf.paletteFromFile ? Filters{} : filters);
     if (!frames) return Outcome::OutOfMemory;
-    gf.framesToNextPalette = *frames - 1;
-    if (gf.framesToNextPalette >= LongestStretch) hold(gf.analysis, gf.paletteSource, nullptr);
+    gf.framesToNextPalette = *frames - 1;  // after a cancel, never
+    const bool usedUp = gf.analysis->endReached && !gf.analysis->histPending;
+    if (usedUp || *frames == AnalysisCancelled) hold(gf.analysis, gf.paletteSource, nullptr);
     return Outcome::Done;
 }
 
