@@ -213,7 +213,8 @@ ZOR_API(void) GFileReset(GFile* gf);
 
 /* Puts the next frame into outBuffer and palette and returns 1. Where a frame cannot be read the callback is
  * told and the one before is delivered again; so is the last frame after the end. Returns 0 when the callback
- * cancels, the palette file does not open or memory runs out.
+ * cancels, the palette file does not open or memory runs out; after the last, call GFileReset before going
+ * on.
  *
  * median      nonzero: a 3 x 3 median filter
  * smooth      softening, across in the low 16 bits and down in the high 16; 25600 is 100 %

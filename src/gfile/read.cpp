@@ -16,7 +16,7 @@ u32 sourceFramesDue(const Record& gf) {
 
 ReadResult GFileReadFrame(Record& gf) {
     const ReadResult result = gf.source->read(gf);
-    if (result != ReadResult::OutOfMemory) gf.started = 1;
+    gf.started = 1;
     gf.framesRead++;
     return result;
 }

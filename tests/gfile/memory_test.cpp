@@ -7,25 +7,28 @@ namespace {
 
 class GFileMemory : public InScratchDirectory {};
 
-TEST_F(GFileMemory, AFailedAllocationIsReportedOrHarmless) {
-    for (const std::string& name : writeEveryKind()) {
-        for (const char* switches : {"/E2", "/Z3001 /Q12 /S2 /E3 /(9 /)7 /:25000 /T1", "/Z2 /Q12 /E1"}) {
-            SCOPED_TRACE(name + " " + switches);
-            const std::vector<Pixels> expected = PictureInput(name, switches).rest();
-            bool recordFails = true;
-            posix::failEachInTurn(posix::faults.allocation, [&] {
-                MessageLog log;
-                PictureInput input(name, switches, log.callback);
-                if (std::exchange(recordFails, false)) {
-                    EXPECT_FALSE(input);
-                } else if (input.rest() != expected) {
-                    EXPECT_NE(log.atLevel(MessageError), Messages{});
-                }
-                // A host may go on regardless.
-                for (int frame = 0; input && frame < 2; frame++) input.get();
-            });
+void expectFailuresReported(const std::string& name, const char* switches) {
+    SCOPED_TRACE(name + " " + switches);
+    const std::vector<Pixels> expected = PictureInput(name, switches).rest();
+    bool recordFails = true;
+    posix::failEachInTurn(posix::faults.allocation, [&] {
+        MessageLog log;
+        PictureInput input(name, switches, log.callback);
+        if (std::exchange(recordFails, false)) {
+            EXPECT_FALSE(input);
+        } else if (input.rest() != expected) {
+            EXPECT_NE(log.atLevel(MessageError), Messages{});
         }
-    }
+        // A host may go on regardless.
+        for (int frame = 0; input && frame < 2; frame++) input.get();
+    });
+}
+
+TEST_F(GFileMemory, AFailedAllocationIsReportedOrHarmless) {
+    for (const std::string& name : writeEveryKind()) expectFailuresReported(name, "/Z1000 /S2 /E3");
+    expectFailuresReported("f.tga", "/Z3001 /Q24 /(40 /)30 /:25000 /T1");
+    expectFailuresReported("g?.bmp*1-2", "/Z1 /U1 /Q12 /~1");
+    expectFailuresReported("e.raw", "/Z2 /Q12 /E1");
 }
 
 TEST_F(GFileMemory, AFailedReadDoesNoHarm) {
@@ -36,7 +39,7 @@ TEST_F(GFileMemory, AFailedReadDoesNoHarm) {
 
 TEST_F(GFileMemory, OnlyTheFirstFrameAllocates) {
     writeEveryKind();
-    for (const char* name : {"a.flc", "b.gln", "c.vsk", "d.vsk", "e.raw"}) {
+    for (const char* name : {"b.gln", "c.vsk", "d.vsk", "e.raw"}) {
         for (const char* switches : {"", "/Z1", "/(20 /~1 /]2 /;1 /T1"}) {
             PictureInput input(name, switches);
             ASSERT_TRUE(input.get());

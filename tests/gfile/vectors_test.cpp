@@ -46,5 +46,6 @@ TEST_P(GFileVector, DeliversItsPictures) {
 INSTANTIATE_TEST_SUITE_P(Conversions, GFileVector, testing::ValuesIn(withPictures("convert-")), vectorName);
 INSTANTIATE_TEST_SUITE_P(Glint, GFileVector, testing::ValuesIn(withPictures("glint-")), vectorName);
 INSTANTIATE_TEST_SUITE_P(Vesk1, GFileVector, testing::ValuesIn(withPictures("vesk1-")), vectorName);
+INSTANTIATE_TEST_SUITE_P(Vesk2, GFileVector, testing::ValuesIn(withPictures("vesk2-")), vectorName);
 
 }  // namespace

@@ -1,11 +1,12 @@
 // ZorFlic: opening an animation and stepping through its frames.
+#include "formats/flic/reader.h"
+
 #include <algorithm>
 
 #include "core/file.h"
 #include "core/paths.h"
 #include "formats/flic/decode.h"
 #include "formats/flic/format.h"
-#include "zorutil/flic.h"
 
 using namespace zor;
 using namespace zor::flic;
@@ -17,6 +18,7 @@ struct Reader : ZorFlic {
 
     Owned<u8[]> frameData;  // grows to the largest frame met
     u32 frameCapacity;
+    bool outOfMemory;
 };
 
 ZorFile* openWithExtension(const char* name, const char* extension) {
@@ -52,6 +54,7 @@ ByteSpan readFrameData(Reader& reader) {
         reader.frameData.reset();
         reader.frameData = allocateArray<u8>(bytes, "zorflic");
         reader.frameCapacity = reader.frameData ? bytes : 0;
+        reader.outOfMemory |= !reader.frameData;
     }
     if (bytes <= reader.frameCapacity && readExactly(reader.file, reader.frameData.get(), bytes)) {
         return {reader.frameData.get(), bytes};
@@ -61,6 +64,10 @@ ByteSpan readFrameData(Reader& reader) {
 }
 
 }  // namespace
+
+bool zor::flic::takeOutOfMemory(ZorFlic* flic) {
+    return std::exchange(static_cast<Reader*>(flic)->outOfMemory, false);
+}
 
 ZOR_API(ZorFlic*) ZorFlicOpen(const char* name) {
     Owned<Reader> flic = allocateRecord<Reader>("zorflic");

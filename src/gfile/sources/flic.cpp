@@ -1,5 +1,4 @@
-#include "zorutil/flic.h"
-
+#include "formats/flic/reader.h"
 #include "gfile/source.h"
 
 namespace zor::gfile {
@@ -29,7 +28,7 @@ ReadResult readFlic(Record& gf) {
     if (changed) gf.srcPalette = flic->palette;
     gf.frameBytes = flic->frameBytes;
     showFrame(gf, gf.frameBuffer, i32(flic->pitch), 8);
-    return paletteResult(changed);
+    return flic::takeOutOfMemory(flic) ? ReadResult::OutOfMemory : paletteResult(changed);
 }
 
 void resetFlic(Record& gf) {

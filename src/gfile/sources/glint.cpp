@@ -12,9 +12,10 @@ OpenResult openGlint(Record& gf, const char* name) {
 
 ReadResult readGlint(Record& gf) {
     GlintInstance* movie = gf.glint;
+    const bool isNew = !gf.frameBuffer;
     gf.frameBuffer = pictureBuffer(gf, CheckedSize(gf.srcWidth) * gf.srcHeight);
     if (!gf.frameBuffer) return ReadResult::OutOfMemory;
-    if (!gf.started) GlintSetBuffer(movie, gf.srcWidth, gf.frameBuffer);
+    if (isNew) GlintSetBuffer(movie, gf.srcWidth, gf.frameBuffer);
 
     const auto decode = [movie] { GlintDecodeFrame(movie); };
     skipToStart(gf, [&] {
