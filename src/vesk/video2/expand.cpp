@@ -26,9 +26,9 @@ private:
 
 // The video data starts with the flags and the offsets of the later slices; 0 beyond its end.
 u32 headerWord(ByteSpan video, u32 index) {
-    ByteReader reader(video);
-    reader.skip(4 * index);
-    return reader.le32();
+    BitReader bits(video);
+    bits.seekToByte(4 * index);
+    return bits.peekWord();
 }
 
 // A call that stops above the frame's bottom also decodes the next slice's first row and writes its upper
