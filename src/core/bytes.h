@@ -67,6 +67,7 @@ public:
 
     void skip(u64 count) { take(count); }
     u8 byte() { return next<u8>(); }
+    i32 signedByte() { return (byte() ^ 0x80) - 0x80; }
     u16 le16() { return next<u16>(); }
     u32 le32() { return next<u32>(); }
     u16 be16() { return swapBytes(next<u16>()); }

@@ -60,7 +60,7 @@ enum GlintOpenFlags : u32 {
 };
 
 // source is a file name or an os::FileHandle. The first frame is then the current one. Null when the file is
-// no sound Glint movie or memory runs out.
+// no valid Glint movie or memory runs out.
 GlintInstance* GlintOpen(const void* source, u32 openFlags);
 
 // Null is ignored.

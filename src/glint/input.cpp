@@ -6,8 +6,6 @@
 
 namespace zor::glint {
 
-MovieInput::MovieInput(MovieInput&& other) : MovieInput(other.file_, std::exchange(other.owned_, false)) {}
-
 void MovieInput::release() {
     if (owned_) os::closeFile(file_);
     file_ = os::invalidFile();

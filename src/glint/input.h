@@ -11,7 +11,7 @@ namespace zor::glint {
 class MovieInput {
 public:
     MovieInput(os::FileHandle file, bool owned) : file_(file), owned_(owned) {}
-    MovieInput(MovieInput&& other);
+    MovieInput(const MovieInput&) = delete;
     ~MovieInput() { release(); }
 
     // Lets go of the file, closing it unless it is the caller's.

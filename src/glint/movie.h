@@ -27,7 +27,7 @@ constexpr u32 bytesOf(u32 sizeWord) {
 }
 
 struct Movie : GlintInstance {
-    explicit Movie(MovieInput&& file) : GlintInstance{}, input(std::move(file)) {}
+    Movie(os::FileHandle file, bool owned) : GlintInstance{}, input(file, owned) {}
 
     MovieInput input;
     Owned<u8[]> tables;  // holds the next two

@@ -127,8 +127,9 @@ GlintInstance* GlintOpen(const void* source, u32 openFlags) {
         return nullptr;
     }
 
-    Owned<Movie> movie = allocateRecord<Movie>(RecordTag, MovieInput(file, !byHandle));
+    Owned<Movie> movie = allocateRecord<Movie>(RecordTag, file, !byHandle);
     if (!movie) {
+        if (!byHandle) os::closeFile(file);
         trace("Couldn't allocate Glint structure");
         return nullptr;
     }

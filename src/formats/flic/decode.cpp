@@ -51,7 +51,7 @@ template <u32 Unit>
 void applyDeltaPackets(ByteReader& in, u32 packets, RowWriter row) {
     for (; packets > 0 && !in.overrun(); packets--) {
         row.advance(in.byte());
-        const i32 count = i8(in.byte());
+        const i32 count = in.signedByte();
         if (count >= 0) {
             row.copy(in, count * Unit);
         } else {
@@ -86,7 +86,7 @@ void decodeByteRun(ByteReader in, const Picture& picture) {
     for (u32 y = 0; y < picture.height; y++) {
         in.skip(1);  // a packet count, too small for wide rows
         for (RowWriter row(picture, y); !row.full() && !in.overrun();) {
-            const i32 count = i8(in.byte());
+            const i32 count = in.signedByte();
             if (count >= 0) {
                 row.repeat<1>(in, count);
             } else {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
+#include <cmath>
 #include <string_view>
 
 #include "core/bytes.h"
@@ -70,12 +70,12 @@ u32 panelCount(u32 mask) {
 u8 depthLevel(float depth) {
     constexpr double Farthest = -1000;
     if (depth <= Farthest) return 255;
-    return depth < 0 ? u8((depth - Farthest) * 255 / -Farthest + 0.5) : 0;
+    return depth < 0 ? u8(std::lround((depth - Farthest) * 255 / -Farthest)) : 0;
 }
 
 u8 textureLevel(float coordinate) {
     if (coordinate >= 1) return 255;
-    return coordinate > 0 ? u8(coordinate * 255.0 + 0.5) : 0;
+    return coordinate > 0 ? u8(std::lround(coordinate * 255.0)) : 0;
 }
 
 // Decodes the channels of one scanline, in their order, into a row of zeros.
@@ -112,7 +112,7 @@ private:
     void readPlane(u8* out) {
         ByteReader code(nextPlane());
         for (size_t x = 0; x < values_.size() && code.remaining() > 1;) {
-            const i32 control = i8(code.byte());
+            const i32 control = code.signedByte();
             const bool literal = control < 0;
             const ByteSpan bytes = code.take(literal ? std::min<size_t>(-control, code.remaining()) : 1);
             const size_t count = std::min<size_t>(literal ? bytes.size() : control + 1, values_.size() - x);
