@@ -1,5 +1,5 @@
 # A thin front to the presets of CMakePresets.json.
-.PHONY: dll test format clean
+.PHONY: demo dll test format clean
 .NOTPARALLEL:
 
 # $(call build,PRESET,TESTS ON or OFF,TARGET)
@@ -10,6 +10,18 @@ dll:
 	@scripts/setup build
 	@$(call build,win32,OFF,zorutil)
 	@$(call build,win64,OFF,zorutil)
+
+# make demo [IN=FILE] [OUT=FILE] [SWITCHES='...']; as variables of the environment they need no further quoting.
+IN = samples/landscape.vsk
+OUT = out/landscape.gif
+SWITCHES =
+demo: export DEMO_IN := $(value IN)
+demo: export DEMO_OUT := $(value OUT)
+demo: export DEMO_SWITCHES := $(value SWITCHES)
+demo:
+	@scripts/setup run
+	@if scripts/wine/run --native32; then bits=32; else bits=64; fi; \
+	$(call build,win$$bits,OFF,zorconv unattended) && scripts/demo $$bits "$$DEMO_IN" "$$DEMO_OUT" "$$DEMO_SWITCHES"
 
 test:
 	@scripts/setup test

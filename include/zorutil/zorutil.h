@@ -11,6 +11,7 @@
 #include "gfile.h"
 #include "huff.h"
 #include "image.h"
+#include "ogfile.h"
 #include "paths.h"
 #include "quicktime.h"
 #include "sfile.h"

@@ -9,6 +9,7 @@ namespace zor::avi {
 
 void release(Stream*) {}
 void release(File*) {}
+void release(Compression&) {}
 
 File* createFile(const char*) {
     return nullptr;
@@ -22,7 +23,11 @@ Stream* createSoundStream(File*, const SoundStreamSettings&) {
     std::abort();
 }
 
-bool chooseCompression(ZorWindow, Stream*, Stream*&) {
+bool chooseCompression(ZorWindow, Stream*, Compression&) {
+    std::abort();
+}
+
+Stream* createCompressingStream(Stream*, Compression&) {
     std::abort();
 }
 

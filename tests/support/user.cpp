@@ -56,6 +56,8 @@ void User::watch() {
     for (; !stop_; Sleep(5)) {
         HWND dialog = findOwnDialog();
         if (!dialog) continue;
+        SendMessageA(dialog, WM_NULL, 0, 0);  // a dialog that ends as it starts is gone before it answers
+        if (!IsWindowVisible(dialog)) continue;
         const int answer = seen_.size() < answers_.size() ? answers_[seen_.size()] : IDCANCEL;
         seen_.push_back(describe(dialog));
         PostMessageA(dialog, WM_COMMAND, WPARAM(answer), 0);

@@ -1,11 +1,18 @@
 #include "formats/avi/writing.h"
 
+#include <algorithm>
+
 #include "formats/avi/native.h"
 
 namespace zor::avi {
 namespace {
 
 constexpr DWORD KeyFrameInterval = 9999;
+
+AVICOMPRESSOPTIONS* optionsIn(Compression& compression) {
+    static_assert(sizeof(AVICOMPRESSOPTIONS) <= sizeof compression);
+    return reinterpret_cast<AVICOMPRESSOPTIONS*>(&compression);
+}
 
 Stream* createStream(File* file, AVISTREAMINFOA& info) {
     PAVISTREAM stream = nullptr;
@@ -49,20 +56,22 @@ Stream* createSoundStream(File* file, const SoundStreamSettings& settings) {
     return createStream(file, info);
 }
 
-bool chooseCompression(ZorWindow owner, Stream* plain, Stream*& compressing) {
+bool chooseCompression(ZorWindow owner, Stream* plain, Compression& compression) {
     PAVISTREAM source = native(plain);
-    AVICOMPRESSOPTIONS options{};
-    options.dwKeyFrameEvery = KeyFrameInterval;
-    AVICOMPRESSOPTIONS* optionList = &options;
+    AVICOMPRESSOPTIONS* options = optionsIn(compression);
+    options->dwKeyFrameEvery = KeyFrameInterval;
+    return AVISaveOptions(static_cast<HWND>(owner), 0, 1, &source, &options) == TRUE;
+}
 
-    const bool chosen = AVISaveOptions(static_cast<HWND>(owner), 0, 1, &source, &optionList) == TRUE;
-    if (chosen) {
-        PAVISTREAM stream = nullptr;
-        const HRESULT result = AVIMakeCompressedStream(&stream, source, &options, nullptr);
-        compressing = streamIf(result, stream);
-    }
-    AVISaveOptionsFree(1, &optionList);
-    return chosen;
+void release(Compression& compression) {
+    AVICOMPRESSOPTIONS* options = optionsIn(compression);
+    AVISaveOptionsFree(1, &options);
+}
+
+Stream* createCompressingStream(Stream* plain, Compression& compression) {
+    PAVISTREAM stream = nullptr;
+    const HRESULT result = AVIMakeCompressedStream(&stream, native(plain), optionsIn(compression), nullptr);
+    return streamIf(result, stream);
 }
 
 bool setFormat(Stream* stream, u32 position, const void* format, u32 formatBytes) {
@@ -75,7 +84,9 @@ Written writeFrame(Stream* stream, u32 position, const void* bits, u32 bytes) {
 }
 
 Written writeSound(Stream* stream, u32 position, u32 samples, const void* data, u32 bytes) {
-    return write(stream, position, samples, data, bytes, 0);
+    // Wine takes sound only at the stream's length, which it counts in writes. Elsewhere the two agree.
+    const LONG length = AVIStreamLength(native(stream));
+    return write(stream, length >= 0 ? std::min(position, u32(length)) : position, samples, data, bytes, 0);
 }
 
 }  // namespace zor::avi

@@ -23,9 +23,17 @@ struct SoundStreamSettings {
 Stream* createVideoStream(File* file, const VideoStreamSettings& settings);
 Stream* createSoundStream(File* file, const SoundStreamSettings& settings);
 
-// Shows the system's compression dialog; false when the user cancels. Otherwise compressing becomes a stream
-// over plain that compresses as the user chose, or null when none can be made.
-bool chooseCompression(ZorWindow owner, Stream* plain, Stream*& compressing);
+// Room for an AVICOMPRESSOPTIONS. It starts as zeros and is released after its last use.
+struct Compression {
+    void* opaque[11];
+};
+
+// Shows the system's compression dialog; false when the user cancels.
+bool chooseCompression(ZorWindow owner, Stream* plain, Compression& compression);
+void release(Compression& compression);
+
+// A stream over plain that compresses; null when none can be made.
+Stream* createCompressingStream(Stream* plain, Compression& compression);
 
 // format is a BitmapHeader with its colour table, or a WAVEFORMATEX.
 bool setFormat(Stream* stream, u32 position, const void* format, u32 formatBytes);

@@ -31,7 +31,7 @@ RGBA = scene(37, 21)
 RGB = RGBA.convert("RGB")
 MODES = {"RGBA": RGBA, "RGB": RGB, "P": RGB.quantize(200), "P16": RGB.quantize(16), "L": RGB.convert("L"),
          "LA": RGBA.convert("LA"), "1": RGB.convert("1"), "CMYK": RGB.convert("CMYK"),
-         "large": scene(300, 200).convert("RGB").quantize(256), "dot": RGB.crop((0, 0, 1, 1))}
+         "large": scene(160, 100).convert("RGB").quantize(256), "dot": RGB.crop((0, 0, 1, 1))}
 RGBA.save("source.png")
 
 
@@ -134,7 +134,7 @@ def make_gif():
         pillow(f"pillow-{mode}.gif", mode, 8, interlace=False)
     pillow("interlaced.gif", "P", 8, interlace=True, comment=b"note")
     magick("magick.gif", "-colors 4 -interlace GIF", 8)
-    magick("magick-noise.gif", "-resize 200x150! -seed 1 +noise Random", 8)
+    magick("magick-noise.gif", "-resize 100x80! -seed 1 +noise Random", 8)
     local = saved("P", "gif", include_color_table=True)
     local[13:13 + 48] = bytes(48)
     by_hand("local-table.gif", local, 8)

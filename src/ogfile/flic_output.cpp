@@ -1,0 +1,46 @@
+#include "core/paths.h"
+#include "core/text.h"
+#include "ogfile/output.h"
+#include "zorutil/flic.h"
+
+namespace zor::ogfile {
+namespace {
+
+u32 paddedWidth(const Output& og) {
+    return alignUp(og.width, 4);
+}
+
+Creation create(Output& og, const Request& request) {
+    const u64 frameTime = u64{og.rateDen} * 100000 / og.rateNum;
+    char fileName[NameSize];
+    if (frameTime > INT32_MAX || !withDefaultExtension(fileName, og.name, ".flc")) return Creation::Failed;
+    if (!mayOverwrite(fileName, request)) return Creation::Refused;
+
+    if (og.width != paddedWidth(og) || og.inputPitch != og.width) {
+        og.frameBlock = allocateArray<u8>(CheckedSize(paddedWidth(og)) * og.height, "ogfile");
+        if (!og.frameBlock) return Creation::Failed;
+    }
+    og.flic = ZorOFlicCreate(og.name, paddedWidth(og), og.height, -i32(frameTime));
+    copyText(og.description, og.name);
+    return og.flic ? Creation::Done : Creation::Failed;
+}
+
+void put(Output& og, const u8* pixels) {
+    if (og.frameBlock) {
+        copyFrame(og, pixels, og.frameBlock.get(), i32(paddedWidth(og)));
+        pixels = og.frameBlock.get();
+    }
+    ZorOFlicPutNext(og.flic, pixels, &og.palette);
+    if (og.flic->error) og.error = 1;
+    og.bytesWritten = ZorFileSize(og.flic->file);
+}
+
+u64 close(Output& og) {
+    return ZorOFlicClose(og.flic);
+}
+
+}  // namespace
+
+constinit const Writer flicWriter = {"Error creating the output flic.", create, put, close};
+
+}  // namespace zor::ogfile
