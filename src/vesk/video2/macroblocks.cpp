@@ -63,9 +63,10 @@ public:
 private:
     MacroblockKind decodeMacroblock() {
         Macroblock& own = row_.current[column_];
-        neighbours_.left = column_ > 0 ? &own - 1 : nullptr;
-        neighbours_.above = row_.startsSlice ? nullptr : &row_.above[column_];
-        neighbours_.aboveLeft = neighbours_.left && neighbours_.above ? neighbours_.above - 1 : nullptr;
+        const bool hasLeft = column_ > 0, hasAbove = !row_.startsSlice;
+        neighbours_ = {hasLeft ? &row_.current[column_ - 1] : nullptr,
+                       hasAbove ? &row_.above[column_] : nullptr,
+                       hasLeft && hasAbove ? &row_.above[column_ - 1] : nullptr};
 
         const MacroblockKind kind = in_.keyFrame ? Intra : path_.readKind();
         own.intra = kind == Intra;

@@ -87,7 +87,7 @@ TEST(Vesk2Stream, ReadsZerosPastItsEndWhateverItHolds) {
 TEST(Vesk2Stream, FillsTheWidestAndTheTallestFrame) {
     for (const auto& [width, height] : {std::pair{32767u, 1u}, {1u, 32767u}}) {
         Frames frames(width, height, fourCc("QV2j"), 3);
-        const u8 constantAlpha[] = {0, 0, 0x09, 77};  // and edge bitmaps
+        const u8 constantAlpha[] = {0, 0, 0x09, 77};  // with edge bitmaps; all else reads as zeros
         frames.expand({constantAlpha, false, true}, 1);
         EXPECT_TRUE(frames.planes.back() == Bytes(frames.planes.back().size(), 77));
     }
