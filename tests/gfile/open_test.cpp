@@ -43,6 +43,42 @@ TEST_F(GFileOpening, TellsEachKindByItsContent) {
     EXPECT_EQ(PictureInput("i.wav").next(), Pixels(16));
 }
 
+TEST_F(GFileOpening, DeliversEveryStillFormatWithItsAlpha) {
+    const std::tuple<std::string, uint32_t, const char*, bool> cases[] = {
+        {"4-bit.bmp", 3, "BMP still image", false},
+        {"pillow-P16.gif", 4, "GIF still image", false},
+        {"pillow-RGB.pcx", 9, "PCX still image", false},
+        {"pillow-RGBA.png", 8, "PNG still image", true},
+#ifdef _WIN32
+        {"pillow-LA.tif", 5, "TIF still image", true},
+#endif
+    };
+    for (const auto& [file, kind, typeText, hasAlpha] : cases) {
+        SCOPED_TRACE(file);
+        const Bytes bytes = readFile(mediaPath("stills/" + file + ".pixels"));
+        PictureInput gf(mediaPath("stills/" + file), "/Z1000");
+        ASSERT_TRUE(gf);
+        EXPECT_EQ((Numbers{gf->kind, gf->hasAlpha, gf->srcRateNum}), (Numbers{kind, hasAlpha, 15}));
+        EXPECT_STREQ(gf->typeText, typeText);
+        Pixels expected(size_t{gf->outWidth} * gf->outHeight);
+        ASSERT_GE(bytes.size(), 4 * expected.size());
+        std::memcpy(expected.data(), bytes.data(), 4 * expected.size());
+        for (uint32_t& pixel : expected) pixel &= hasAlpha ? ~0u : 0xFFFFFF;
+        EXPECT_EQ(gf.next(), expected);
+    }
+}
+
+TEST_F(GFileOpening, SomePicturesAreNoStills) {
+    writeTga("widest.tga", 8192, Pixels(8192));
+    writeTga("too-wide.tga", 8193, Pixels(8193));
+    EXPECT_TRUE(PictureInput("widest.tga"));
+    for (const std::string& name :
+         {std::string("too-wide.tga"), mediaPath("stills/three-frames.gif"), mediaPath("stills/pillow-1.tif")}) {
+        const PictureInput gf(name);
+        EXPECT_TRUE(!gf || gf->kind >= GFileAvi) << name;
+    }
+}
+
 TEST_F(GFileOpening, TriesTheDefaultExtensionsInOrder) {
     writeEveryKind();
     copyVector("convert-banner.fli", "k.fli");
