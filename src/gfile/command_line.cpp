@@ -35,7 +35,8 @@ void readSize(char* cmd, char letter, i32* spec) {
     if (denominator == 0) {
         *spec = 0;
     } else if ((numerator < 0 || denominator < 0) && numerator + denominator != 0) {
-        *spec = i32(std::clamp<i64>(numerator * 1000 / denominator - 1000, INT32_MIN, INT32_MAX));
+        // No less than a thousandth: -1000 would mean a thousand times the size.
+        *spec = i32(std::clamp<i64>(numerator * 1000 / denominator - 1000, INT32_MIN, -1001));
     } else {
         *spec = i32(numerator / denominator);
     }

@@ -29,13 +29,9 @@ TEST(GFileSwitches, ANegativeRateIsTheTimeOfAFrame) {
 }
 
 TEST(GFileSwitches, ANegativeSizeIsAFactor) {
-    const std::pair<std::string, int32_t> cases[] = {{"", 0},
-                                                     {"320", 320},
-                                                     {"320.9", 320},
-                                                     {"-1", -1},
-                                                     {"-0.5", -1500},
-                                                     {"-2", -3000},
-                                                     {"-2147483648", INT32_MIN}};
+    const std::pair<std::string, int32_t> cases[] = {
+        {"", 0},         {"320", 320},  {"320.9", 320},     {"-1", -1},
+        {"-0.5", -1500}, {"-2", -3000}, {"-0.0005", -1001}, {"-2147483648", INT32_MIN}};
     for (const auto& [value, spec] : cases) EXPECT_EQ(Settings("/(" + value).widthSpec, spec) << value;
 }
 

@@ -45,10 +45,8 @@ TEST_F(GFileOpening, TellsEachKindByItsContent) {
 
 TEST_F(GFileOpening, DeliversEveryStillFormatWithItsAlpha) {
     const std::tuple<std::string, uint32_t, const char*, bool> cases[] = {
-        {"4-bit.bmp", 3, "BMP still image", false},
-        {"pillow-P16.gif", 4, "GIF still image", false},
-        {"pillow-RGB.pcx", 9, "PCX still image", false},
-        {"pillow-RGBA.png", 8, "PNG still image", true},
+        {"4-bit.bmp", 3, "BMP still image", false},      {"pillow-P16.gif", 4, "GIF still image", false},
+        {"pillow-RGB.pcx", 9, "PCX still image", false}, {"pillow-RGBA.png", 8, "PNG still image", true},
 #ifdef _WIN32
         {"pillow-LA.tif", 5, "TIF still image", true},
 #endif
@@ -72,8 +70,8 @@ TEST_F(GFileOpening, SomePicturesAreNoStills) {
     writeTga("widest.tga", 8192, Pixels(8192));
     writeTga("too-wide.tga", 8193, Pixels(8193));
     EXPECT_TRUE(PictureInput("widest.tga"));
-    for (const std::string& name :
-         {std::string("too-wide.tga"), mediaPath("stills/three-frames.gif"), mediaPath("stills/pillow-1.tif")}) {
+    for (const std::string& name : {std::string("too-wide.tga"), mediaPath("stills/three-frames.gif"),
+                                    mediaPath("stills/pillow-1.tif")}) {
         const PictureInput gf(name);
         EXPECT_TRUE(!gf || gf->kind >= GFileAvi) << name;
     }

@@ -34,7 +34,6 @@ class GFileVector : public testing::TestWithParam<std::string> {};
 
 TEST_P(GFileVector, DeliversItsPictures) {
     const Vector vector(GetParam());
-    if (isEmulated() && vector.height >= 1080) GTEST_SKIP() << "too slow in the emulator";
     const WorkingDirectory directory(vector.directory);
     expectPictures(vector, "picture");
     if (vector.frames[0].contains("plain")) {
