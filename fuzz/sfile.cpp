@@ -62,9 +62,26 @@ bool isQuickToRead(const SFile& sound, i64 allocationsToOpen) {
     return sound.inRate / sound.outRate < 100 && sound.skipBytes < 10'000'000 && allocationsToOpen < 1000;
 }
 
-// An input that starts with a comment is a list.
+bool isList(zor::ByteSpan bytes) {
+    return !bytes.empty() && bytes[0] == '#';
+}
+
+// A pattern with a number of four digits takes seconds to reach the limit on entries.
+bool hasLongPattern(zor::ByteSpan list) {
+    bool isPattern = false;
+    bool hasLongNumber = false;
+    int digits = 0;
+    for (const u8 c : list) {
+        digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+        isPattern = c == '?' || (isPattern && c != '\n');
+        hasLongNumber = digits >= 4 || (hasLongNumber && c != '\n');
+        if (isPattern && hasLongNumber) return true;
+    }
+    return false;
+}
+
 const char* extensionFor(fuzz::Input& input) {
-    if (!input.bytes().empty() && input.bytes()[0] == '#') return ".lst";
+    if (isList(input.bytes())) return ".lst";
     return input.choose(16) == 0 ? ".exe" : ".wav";
 }
 
@@ -86,6 +103,8 @@ void exercise(fuzz::Input& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
+    if (isList({data, size}) && hasLongPattern({data, size})) return 0;
+
     // Lists find the vectors by their names.
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(ZORUTIL_VECTORS);
