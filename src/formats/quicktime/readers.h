@@ -1,0 +1,14 @@
+// What the video reader and the sound reader share.
+#pragma once
+
+#include "formats/quicktime/movie.h"
+
+namespace zor::qt {
+
+// Opens a movie or a JPEG file. The callback, which may be null, is warned when the path is too long.
+Owned<Movie> openByName(const char* name, MessageCallback callback);
+
+// So many frames over the movie's duration, as frames per second; reduced only as far as 32 bits demand.
+void averageRate(const Movie& movie, u32 frames, u32& rateNum, u32& rateDen);
+
+}  // namespace zor::qt
