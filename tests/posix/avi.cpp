@@ -41,7 +41,7 @@ SoundFormat soundFormat(Stream*) {
     std::abort();
 }
 
-u32 readSound(Stream*, u32, u32, u8*, u32) {
+u32 readSound(Stream*, u32, u32, u32, u8*) {
     std::abort();
 }
 

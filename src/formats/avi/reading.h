@@ -43,8 +43,8 @@ struct SoundFormat {
 
 SoundFormat soundFormat(Stream* sound);
 
-// Reads up to samples sample frames, which take at most bytes, and returns how many it got.
-u32 readSound(Stream* sound, u32 position, u32 samples, u8* dest, u32 bytes);
+// Reads up to samples sample frames and returns how many it got.
+u32 readSound(Stream* sound, u32 position, u32 samples, u32 frameBytes, u8* dest);
 
 struct FileInfo {
     u32 width, height;

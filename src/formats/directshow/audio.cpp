@@ -70,8 +70,7 @@ u32 DSAudioStream::read(u8* dest, u32 bytes) {
         held_ = held_.subspan(count);
         done += count;
     }
-    // Zero is silence for 16 bits only.
-    std::fill(dest + done, dest + bytes, file.bits == 8 ? 0x80 : 0);
+    std::fill(dest + done, dest + bytes, 0);
     remaining_ -= bytes;
     return bytes;
 }

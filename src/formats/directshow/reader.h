@@ -9,6 +9,8 @@ namespace zor::dshow {
 class DSVideoStream;
 class DSAudioStream;
 
+}  // namespace zor::dshow
+
 struct DSFile {
     u32 nextFrame;  // of the next DSFileGet; the caller may set it
     u32 width, height;
@@ -22,8 +24,16 @@ struct DSFile {
     u32 argb;
     const u8* palette;  // 256 entries of B, G, R, 0
     const u8* frame;    // bottom row first
-    DSVideoStream* stream;
+    zor::dshow::DSVideoStream* stream;
 };
+
+struct DSSFile {
+    u32 rate, bits, channels;
+    u32 total;  // bytes
+    zor::dshow::DSAudioStream* stream;
+};
+
+namespace zor::dshow {
 
 enum class Fetched { Failed, SameFrame, NewFrame };
 
@@ -31,15 +41,9 @@ DSFile* DSFileOpen(const char* name);
 Fetched DSFileGet(DSFile* file);
 void DSFileClose(DSFile* file);  // ignores null
 
-struct DSSFile {
-    u32 rate, bits, channels;
-    u32 total;  // bytes
-    DSAudioStream* stream;
-};
-
 DSSFile* DSSFileOpen(const char* name);
 
-// Writes the next bytes of total, with silence where the stream ends early, and returns how many; a failure
+// Writes the next bytes of total, with zeros where the stream ends early, and returns how many; a failure
 // ends the sound.
 u32 ReadAudio(DSAudioStream* stream, u8* dest, u32 bytes);
 
