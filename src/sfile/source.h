@@ -82,6 +82,9 @@ extern const SoundSource WaveSource;
 extern const SoundSource GlintSource;
 extern const SoundSource VeskSource;
 extern const SoundSource EmbeddedSource;
+extern const SoundSource DirectShowSource;
+extern const SoundSource AviSource;
+extern const SoundSource QuickTimeSource;
 extern const SoundSource ListSource;
 
 // Makes inBufferSize at least size and keeps the unread bytes. False, with nothing changed, without memory.

@@ -1,0 +1,190 @@
+#include <fstream>
+
+#include "platform/movie_readers.h"
+#include "platform/muxed.h"
+#include "support/host.h"
+
+namespace {
+
+using namespace test;
+
+class QuickTime : public InScratchDirectory {};
+
+std::vector<std::string> moviesNamed(const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(moviePath(""))) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() == ".mov" && name.starts_with(prefix)) names.push_back(name);
+    }
+    EXPECT_FALSE(names.empty());
+    return names;
+}
+
+TEST_F(QuickTime, DrawsEveryCodingAndLayoutInAnyOrder) {
+    for (const std::string& name : moviesNamed("good-")) {
+        SCOPED_TRACE(name);
+        const std::vector<Pixels> frames = expectedFrames(name);
+        const MovieVideo qt = openMovieVideo(moviePath(name + ".mov"));
+        ASSERT_TRUE(qt);
+        ASSERT_EQ(qt->frameCount, frames.size());
+        EXPECT_EQ(qt->hasAlpha, name.ends_with("32"));
+        for (const Pixels& frame : frames) EXPECT_EQ(nextFrame(qt), frame);
+        EXPECT_EQ(nextFrame(qt), frames.back());
+
+        for (const uint32_t index : {0, 5, 3, 2, 2, 4, 1}) {
+            QTFileGoto(qt.get(), index % qt->frameCount);
+            EXPECT_EQ(nextFrame(qt), frames[index % frames.size()]) << index;
+        }
+    }
+}
+
+TEST_F(QuickTime, ReadsTheVideoOfAnotherWriter) {
+    const struct {
+        const char* name;
+        double rate;
+        bool hasSound, hasAlpha;
+    } cases[] = {{"png.mov", 10, true, false},
+                 {"raw.mov", 10, false, false},
+                 {"alpha.mov", 10, false, true},
+                 {"ntsc.mov", 30, false, false}};  // its duration is rounded to 400 / 600 s
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const MovieVideo qt = openMovieVideo(muxed::path(each.name));
+        ASSERT_TRUE(qt);
+        EXPECT_EQ(std::tuple(qt->width, qt->height, qt->pitch, qt->bits, qt->frameCount),
+                  std::tuple(muxed::Width, muxed::Height, muxed::Width * 4, 32u, muxed::Frames));
+        EXPECT_EQ(double(qt->rateNum) / qt->rateDen, each.rate);
+        EXPECT_EQ(qt->hasSound, each.hasSound);
+        EXPECT_EQ(qt->hasAlpha, each.hasAlpha);
+        for (uint32_t frame = 0; frame < muxed::Frames; frame++) {
+            const Pixels pixels = nextFrame(qt);
+            EXPECT_TRUE(muxed::showsFrame(pixels, frame));
+            EXPECT_EQ(pixels.back() >> 24, each.hasAlpha ? 128u : 255u);
+        }
+    }
+}
+
+TEST_F(QuickTime, KeepsTimeAndCountsTheDataOfAllTracks) {
+    const MovieVideo uneven = openMovieVideo(moviePath("good-uneven.mov"));
+    EXPECT_EQ(std::tuple(uneven->rateNum, uneven->rateDen, uneven->duration), std::tuple(40u, 12u, 12u));
+    for (const uint32_t time : {0, 0, 6, 7, 12}) {
+        nextFrame(uneven);
+        EXPECT_EQ(uneven->time, time);
+    }
+    EXPECT_EQ(uneven->nextFrame, 5u);
+
+    const MovieVideo withSound = openMovieVideo(moviePath("good-wide.mov"));
+    nextFrame(withSound);
+    EXPECT_EQ(withSound->frameBytes, 112u * 5 + 100 * 2);
+}
+
+TEST_F(QuickTime, ShowsATrackAtItsOwnSize) {
+    const MovieVideo qt = openMovieVideo(moviePath("stretched.mov"));
+    ASSERT_EQ(qt->width, 74u);
+    EXPECT_EQ(nextFrame(qt), Pixels(74 * 5, 0xFF204080));
+}
+
+TEST_F(QuickTime, AShortSampleLeavesTheRestOfTheFrame) {
+    const MovieVideo qt = openMovieVideo(moviePath("short-sample.mov"));
+    for (const Pixels& frame : expectedFrames("short-sample")) EXPECT_EQ(nextFrame(qt), frame);
+}
+
+TEST_F(QuickTime, FollowsOffsetsBeyondFourGigabytes) {
+    if (isEmulated()) GTEST_SKIP();
+    // The whole movie once more, behind a hole that its first atom and its chunk offsets step over.
+    constexpr uint64_t Hole = uint64_t{1} << 32;
+    Bytes movie = readFile(moviePath("good-wide.mov"));
+    const std::string_view text(reinterpret_cast<const char*>(movie.data()), movie.size());
+    for (size_t at = text.find("co64"); at != text.npos; at = text.find("co64", at + 1)) {
+        for (size_t chunk = 0; chunk < movie[at + 11]; chunk++) movie[at + 12 + 8 * chunk + 3] = 1;
+    }
+    movie[11] = 1;
+    {
+        std::ofstream out("huge.mov", std::ios::binary);
+        out.write(text.data(), 16).seekp(Hole).write(text.data(), std::streamsize(text.size()));
+    }
+    if (const MovieVideo qt = openMovieVideo("huge.mov")) {
+        for (const Pixels& frame : expectedFrames("good-wide")) EXPECT_EQ(nextFrame(qt), frame);
+    } else {
+        ADD_FAILURE();
+    }
+    std::filesystem::remove("huge.mov");
+}
+
+TEST_F(QuickTime, RefusesWhatItCannotRead) {
+    const MessageLog log;
+    for (const std::string& name : moviesNamed("bad-")) {
+        EXPECT_FALSE(openMovieVideo(moviePath(name + ".mov"), log.callback)) << name;
+        EXPECT_FALSE(openMovieSound(moviePath(name + ".mov"))) << name;
+    }
+    for (const char* name : {"yuv.mov", "signed8.mov", "jpeg.avi", "still.png", "missing.mov"}) {
+        EXPECT_FALSE(openMovieVideo(muxed::path(name), log.callback)) << name;
+    }
+    EXPECT_FALSE(openMovieSound(muxed::path("raw.mov"), 0, log.callback));
+    EXPECT_FALSE(openMovieSound(muxed::path("png.mov"), 3, log.callback));
+    EXPECT_EQ(log.all, Messages{});
+}
+
+TEST_F(QuickTime, WarnsOfALongPathAndOfCompressedSound) {
+    const MessageLog log;
+    const std::string longName = std::string(250, 'x') + ".mov";
+    EXPECT_FALSE(openMovieSound(longName, 0, log.callback));
+    EXPECT_FALSE(openMovieVideo(longName, log.callback));
+    EXPECT_FALSE(openMovieSound(muxed::path("alaw.mov"), 0, log.callback));
+    ASSERT_EQ(log.all.size(), 2u);
+    EXPECT_EQ(log.atLevel(MessageWarning), log.all);
+    EXPECT_TRUE(log.all[0].text.starts_with("QuickTime couldn't open this file, probably because it was a\n"));
+    EXPECT_TRUE(log.all[1].text.starts_with("QuickTime was not able to decompress the audio track (error -"));
+}
+
+TEST_F(QuickTime, DeliversEveryKindOfPcm) {
+    Bytes swapped = muxed::sound();
+    for (size_t i = 0; i < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+    Bytes offset = muxed::sound();
+    for (uint8_t& sample : offset) sample += 128;
+
+    const struct {
+        std::string path;
+        uint32_t track, rate, bits, channels;
+        Bytes pcm;
+    } cases[] = {
+        {muxed::path("jpeg.mov"), 0, 8000, 16, 2, muxed::sound()},
+        {muxed::path("png.mov"), 1, 8000, 16, 2, swapped},
+        {muxed::path("png.mov"), 2, 8000, 16, 2, muxed::sound(0, 2000, "second.pcm")},
+        {muxed::path("unsigned8.mov"), 0, 8000, 8, 1, muxed::sound()},
+        {muxed::path("signed8.mov"), 0, 8000, 8, 1, offset},
+        {moviePath("good-wide.mov"), 0, 1000, 16, 1, readFile(moviePath("good-wide.pcm"))},
+        {moviePath("good-tracks.mov"), 0, 1000, 16, 1, readFile(moviePath("good-tracks.pcm"))},
+        {moviePath("good-edits.mov"), 0, 1000, 16, 1, readFile(moviePath("good-edits.pcm"))},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.path);
+        const MovieSound qts = openMovieSound(each.path, each.track);
+        ASSERT_TRUE(qts);
+        EXPECT_EQ(std::tuple(qts->rate, qts->bits, qts->channels, qts->total),
+                  std::tuple(each.rate, each.bits, each.channels, each.pcm.size()));
+        Bytes pcm = nextBytes(qts, 7);
+        const Bytes rest = nextBytes(qts, qts->total);
+        pcm.insert(pcm.end(), rest.begin(), rest.end());
+        EXPECT_TRUE(pcm == each.pcm);
+
+        const uint8_t silence = each.bits == 8 ? 0x80 : 0;
+        EXPECT_EQ(nextBytes(qts, 100), Bytes(16, silence));
+        EXPECT_EQ(nextBytes(qts, 6), Bytes(6, silence));
+    }
+}
+
+TEST_F(QuickTime, MovesInTheSound) {
+    const MovieSound qts = openMovieSound(muxed::path("jpeg.mov"));
+    EXPECT_EQ(qts->rateNum, 10 * qts->rateDen);
+    for (const uint32_t ms : {1500, 250, 0}) {
+        QTSFileGoto(qts.get(), ms);
+        EXPECT_EQ(std::pair(qts->position, qts->timeLeft), std::pair(ms * 8, 16000 - ms * 8));
+        EXPECT_TRUE(nextBytes(qts, 3200) == muxed::sound(ms, ms + 100));
+    }
+    QTSFileGoto(qts.get(), 0xFFFFFFFF);
+    EXPECT_EQ(nextBytes(qts, 100), Bytes(16));
+    EXPECT_EQ(openMovieSound(muxed::path("signed8.mov"))->rateNum, 0u);
+}
+
+}  // namespace
