@@ -42,11 +42,12 @@ TEST_F(QuickTime, ReadsTheVideoOfAnotherWriter) {
     const struct {
         const char* name;
         double rate;
-        bool hasSound, hasAlpha;
-    } cases[] = {{"png.mov", 10, true, false},
-                 {"raw.mov", 10, false, false},
-                 {"alpha.mov", 10, false, true},
-                 {"ntsc.mov", 30, false, false}};  // its duration is rounded to 400 / 600 s
+        bool hasSound;
+        uint32_t alpha;
+    } cases[] = {{"png.mov", 10, true, 255},
+                 {"raw.mov", 10, false, 255},
+                 {"alpha.mov", 10, false, 128},
+                 {"ntsc.mov", 30, false, 255}};  // its duration is rounded to 400 / 600 s
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
         const MovieVideo qt = openMovieVideo(muxed::path(each.name));
@@ -55,11 +56,10 @@ TEST_F(QuickTime, ReadsTheVideoOfAnotherWriter) {
                   std::tuple(muxed::Width, muxed::Height, muxed::Width * 4, 32u, muxed::Frames));
         EXPECT_EQ(double(qt->rateNum) / qt->rateDen, each.rate);
         EXPECT_EQ(qt->hasSound, each.hasSound);
-        EXPECT_EQ(qt->hasAlpha, each.hasAlpha);
         for (uint32_t frame = 0; frame < muxed::Frames; frame++) {
             const Pixels pixels = nextFrame(qt);
             EXPECT_TRUE(muxed::showsFrame(pixels, frame));
-            EXPECT_EQ(pixels.back() >> 24, each.hasAlpha ? 128u : 255u);
+            EXPECT_EQ(pixels.back() >> 24, each.alpha);
         }
     }
 }
