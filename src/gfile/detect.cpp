@@ -68,8 +68,7 @@ public:
 private:
     enum Step { DirectShow, Avi, Tiff, Jpeg, QuickTime, Png, End };
 
-    static constexpr const Source* Sources[End] = {nullptr,     nullptr, &tiffSource,
-                                                   &jpegSource, nullptr, &pngSource};
+    static constexpr const Source* Sources[End] = {&directShowSource, &aviSource, &tiffSource, &jpegSource, &quickTimeSource, &pngSource};
 
     Step stepOfExtension() const {
         static constexpr struct {
@@ -93,7 +92,6 @@ private:
         if (std::exchange(tried_[step], true)) return OpenResult::Refused;
         if (step == Avi && isAbsent(".avi")) return OpenResult::LeftToQuickTime;
         if (step == QuickTime && isAbsent(".mov")) return OpenResult::Refused;
-        if (!Sources[step]) return OpenResult::Refused;
         return attempt(gf_, *Sources[step], name_);
     }
 

@@ -152,8 +152,8 @@ bool loadHeader(const Movie& movie, Table<u8>& header) {
         if (atom.type == 0) break;
         offset += atom.headerBytes;
         if (atom.type == fourCc("moov")) {
-            const u32 size = CheckedSize(atom.bodyBytes).value();
-            return header.allocate(size) && movie.read(offset, header.begin(), size) == size;
+            const u32 size = u32(atom.bodyBytes);
+            return CheckedSize(atom.bodyBytes).valid() && header.allocate(size) && movie.read(offset, header.begin(), size) == size;
         }
         offset += atom.bodyBytes;
     }
