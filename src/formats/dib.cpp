@@ -15,7 +15,8 @@ void readColorTable(DibFormat& format, ByteSpan table) {
     if (format.bits > 8) return;
     const size_t stored = std::min<size_t>(table.size() / 4, 256);
     for (size_t i = 0; i < (stored ? stored : size_t{1} << format.bits); i++) {
-        storeLe(format.colorTable + 4 * i, stored ? loadLe<u32>(&table[4 * i]) & 0xFFFFFF : u32(i) * 0x010101);
+        storeLe(format.colorTable + 4 * i,
+                stored ? loadLe<u32>(&table[4 * i]) & 0xFFFFFF : u32(i) * 0x010101);
     }
 }
 

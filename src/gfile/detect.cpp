@@ -68,7 +68,8 @@ public:
 private:
     enum Step { DirectShow, Avi, Tiff, Jpeg, QuickTime, Png, End };
 
-    static constexpr const Source* Sources[End] = {&directShowSource, &aviSource, &tiffSource, &jpegSource, &quickTimeSource, &pngSource};
+    static constexpr const Source* Sources[End] = {&directShowSource, &aviSource,       &tiffSource,
+                                                   &jpegSource,       &quickTimeSource, &pngSource};
 
     Step stepOfExtension() const {
         static constexpr struct {

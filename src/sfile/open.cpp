@@ -14,8 +14,12 @@ namespace {
 
 std::span<const SoundSource* const> candidatesFor(const char* name) {
     static constexpr const SoundSource* List[] = {&ListSource};
-    static constexpr const SoundSource* Files[] = {&WaveSource, &GlintSource, &VeskSource, &EmbeddedSource, &DirectShowSource, &AviSource, &QuickTimeSource};
-    static constexpr const SoundSource* QuickTimeFiles[] = {&WaveSource, &GlintSource, &VeskSource, &EmbeddedSource, &QuickTimeSource, &DirectShowSource, &AviSource};
+    static constexpr const SoundSource* Files[] = {&WaveSource,     &GlintSource,      &VeskSource,
+                                                   &EmbeddedSource, &DirectShowSource, &AviSource,
+                                                   &QuickTimeSource};
+    static constexpr const SoundSource* QuickTimeFiles[] = {
+        &WaveSource,      &GlintSource,      &VeskSource, &EmbeddedSource,
+        &QuickTimeSource, &DirectShowSource, &AviSource};
     if (namesList(name)) return List;
     if (extensionIs(name, ".qt") || extensionIs(name, ".mov")) return QuickTimeFiles;
     return Files;

@@ -7,7 +7,7 @@ import sys
 import numpy as np
 from PIL import Image
 
-WIDTH, HEIGHT, FRAMES, SAMPLE_RATE, SECONDS = 34, 32, 20, 8000, 2
+WIDTH, HEIGHT, FRAMES, SAMPLE_RATE, SECONDS = 48, 32, 20, 8000, 2
 
 
 def write_sources():

@@ -21,7 +21,8 @@ inline MovieVideo openMovieVideo(const std::string& name, MessageCallback callba
     return MovieVideo(QTFileOpen(name.c_str(), 0, 0, callback));
 }
 
-inline MovieSound openMovieSound(const std::string& name, uint32_t track = 0, MessageCallback callback = nullptr) {
+inline MovieSound openMovieSound(const std::string& name, uint32_t track = 0,
+                                 MessageCallback callback = nullptr) {
     return MovieSound(QTSFileOpen(name.c_str(), track, callback));
 }
 

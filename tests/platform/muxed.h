@@ -8,7 +8,7 @@
 
 namespace muxed {
 
-constexpr uint32_t Width = 34;
+constexpr uint32_t Width = 48;
 constexpr uint32_t Height = 32;
 constexpr uint32_t Frames = 20;  // at 10 a second
 constexpr uint32_t SampleRate = 8000;
@@ -29,7 +29,8 @@ inline testing::AssertionResult showsFrame(const test::Pixels& pixels, uint32_t 
         const uint32_t y = i / Width;
         if (tolerance != 0 && y + 2 >= Height / 2 && y < Height / 2 + 2) continue;
         for (const int shift : {0, 8, 16}) {
-            if (std::abs(uint8_t(pixels[i] >> shift) - uint8_t(colorOf(frame, y) >> shift)) <= tolerance) continue;
+            if (std::abs(uint8_t(pixels[i] >> shift) - uint8_t(colorOf(frame, y) >> shift)) <= tolerance)
+                continue;
             return testing::AssertionFailure() << "frame " << frame << ", pixel " << i << ": " << std::hex
                                                << pixels[i] << " for " << colorOf(frame, y);
         }
@@ -41,7 +42,7 @@ inline testing::AssertionResult showsFrame(const test::Pixels& pixels, uint32_t 
 inline void expectFrames(test::PictureInput& input, uint32_t first, uint32_t limit, int tolerance) {
     const std::vector<test::Pixels> frames = input.rest();
     ASSERT_EQ(frames.size(), limit - first);
-    for (uint32_t i = 0; i < frames.size(); i++) EXPECT_TRUE(showsFrame(frames[i], first + i, tolerance));
+    for (uint32_t i = 0; i < frames.size(); i++) ASSERT_TRUE(showsFrame(frames[i], first + i, tolerance));
 }
 
 // Two seconds as 16-bit stereo; this is the part between two times.

@@ -133,7 +133,8 @@ TEST_F(QuickTime, WarnsOfALongPathAndOfCompressedSound) {
     EXPECT_FALSE(openMovieSound(muxed::path("alaw.mov"), 0, log.callback));
     ASSERT_EQ(log.all.size(), 2u);
     EXPECT_EQ(log.atLevel(MessageWarning), log.all);
-    EXPECT_TRUE(log.all[0].text.starts_with("QuickTime couldn't open this file, probably because it was a\n"));
+    EXPECT_TRUE(
+        log.all[0].text.starts_with("QuickTime couldn't open this file, probably because it was a\n"));
     EXPECT_TRUE(log.all[1].text.starts_with("QuickTime was not able to decompress the audio track (error -"));
 }
 

@@ -21,7 +21,8 @@ u32 readFormat(Stream* stream, u32 position, Head& head) {
     if (AVIStreamReadFormat(native(stream), LONG(position), nullptr, &size) != AVIERR_OK) return 0;
     if (size < LONG(sizeof head)) return 0;
     const Owned<u8[]> format = allocateArray<u8>(u32(size), "avi");
-    if (!format || AVIStreamReadFormat(native(stream), LONG(position), format.get(), &size) != AVIERR_OK) return 0;
+    if (!format || AVIStreamReadFormat(native(stream), LONG(position), format.get(), &size) != AVIERR_OK)
+        return 0;
     head = loadLe<Head>(format.get());
     return u32(size);
 }
@@ -63,12 +64,16 @@ std::optional<Frame> readFrame(Stream* video, Decompressor* decompressor, u32 po
 
     // A codec's output is as large as its header says. An uncompressed frame comes as the file has it.
     const bool passedThrough = stored.compression == BI_RGB || stored.compression == BI_BITFIELDS;
-    const size_t headerLimit = passedThrough ? storedFormatBytes : sizeof(BITMAPV5HEADER) + 256 * sizeof(RGBQUAD);
+    const size_t headerLimit =
+        passedThrough ? storedFormatBytes : sizeof(BITMAPV5HEADER) + 256 * sizeof(RGBQUAD);
     const std::optional<DibFormat> format = readDibFormat({bytes, headerLimit});
     if (!format || format->headerBytes > headerLimit) return {};
     u32 pixelBytes = format->stride * format->height;
     if (passedThrough) pixelBytes = std::min(pixelBytes, u32(storedBytes));
-    return Frame{static_cast<BitmapHeader*>(dib), *format, {bytes + format->headerBytes, pixelBytes}, u32(storedBytes)};
+    return Frame{static_cast<BitmapHeader*>(dib),
+                 *format,
+                 {bytes + format->headerBytes, pixelBytes},
+                 u32(storedBytes)};
 }
 
 SoundFormat soundFormat(Stream* sound) {
@@ -82,8 +87,8 @@ u32 readSound(Stream* sound, u32 position, u32 samples, u32 frameBytes, u8* dest
     LONG bytesRead = 0;
     LONG samplesRead = 0;
     if (samples == 0) return 0;
-    const HRESULT result =
-        AVIStreamRead(native(sound), LONG(position), LONG(samples), dest, LONG(samples * frameBytes), &bytesRead, &samplesRead);
+    const HRESULT result = AVIStreamRead(native(sound), LONG(position), LONG(samples), dest,
+                                         LONG(samples * frameBytes), &bytesRead, &samplesRead);
     if (result != AVIERR_OK) return 0;
     // The stream's own sample size may disagree with its format.
     return std::min({samples, u32(samplesRead), u32(bytesRead) / frameBytes});

@@ -14,7 +14,8 @@ void startCom() {
     if (!started.exchange(true)) CoInitializeEx(nullptr, COINIT_MULTITHREADED);
 }
 
-// Whether test(pin, filter) holds for a pin with this direction; filter is the one it is connected to, or null.
+// Whether test(pin, filter) holds for a pin with this direction; filter is the one it is connected to, or
+// null.
 template <class Test>
 bool anyPin(IBaseFilter* filter, PIN_DIRECTION wanted, Test test) {
     Ref<IEnumPins> pins;
@@ -92,12 +93,13 @@ bool Graph::connect(const GUID& majorType) {
     Ref<IPin> pin;
     const bool typed =
         SUCCEEDED(builder_->FindPin(source_.get(), PINDIR_OUTPUT, nullptr, &majorType, TRUE, 0, pin.out()));
-    return SUCCEEDED(
-        builder_->RenderStream(nullptr, typed ? &majorType : nullptr, source_.get(), nullptr, renderer_.get()));
+    return SUCCEEDED(builder_->RenderStream(nullptr, typed ? &majorType : nullptr, source_.get(), nullptr,
+                                            renderer_.get()));
 }
 
 bool Graph::selectTimeFormat(const GUID& format) {
-    return seeking_ && seeking_->IsFormatSupported(&format) == S_OK && SUCCEEDED(seeking_->SetTimeFormat(&format));
+    return seeking_ && seeking_->IsFormatSupported(&format) == S_OK &&
+           SUCCEEDED(seeking_->SetTimeFormat(&format));
 }
 
 u32 Graph::countFrames() {
@@ -135,8 +137,8 @@ bool Graph::RewindGraph() {
 
 bool Graph::resumeAt(i64 time) {
     // A stream that cannot seek starts from its beginning after a stop.
-    const bool moved = seeking_ && SUCCEEDED(seeking_->SetPositions(&time, AM_SEEKING_AbsolutePositioning, nullptr,
-                                                                    AM_SEEKING_NoPositioning));
+    const bool moved = seeking_ && SUCCEEDED(seeking_->SetPositions(&time, AM_SEEKING_AbsolutePositioning,
+                                                                    nullptr, AM_SEEKING_NoPositioning));
     pull_->SetFlushing(FALSE);
     return (moved || !seeksInTime_) && RunGraph();
 }

@@ -82,7 +82,8 @@ public:
         return pin_.ConnectionMediaType(type);
     }
 
-    STDMETHODIMP GetNextSample(BYTE** data, LONG* length, BOOL* changed, LONGLONG* start, LONGLONG* end) override {
+    STDMETHODIMP GetNextSample(BYTE** data, LONG* length, BOOL* changed, LONGLONG* start,
+                               LONGLONG* end) override {
         if (!data || !length || !changed || !start || !end) return E_POINTER;
         *data = nullptr;
         *start = *end = *length = *changed = 0;

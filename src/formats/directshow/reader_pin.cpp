@@ -13,7 +13,8 @@ bool matches(const AM_MEDIA_TYPE& accepted, const AM_MEDIA_TYPE& offered) {
         accepted.formattype != offered.formattype) {
         return false;
     }
-    if (formatOf(accepted).empty()) return accepted.subtype == GUID_NULL || accepted.subtype == offered.subtype;
+    if (formatOf(accepted).empty())
+        return accepted.subtype == GUID_NULL || accepted.subtype == offered.subtype;
     return accepted.subtype == offered.subtype && std::ranges::equal(formatOf(accepted), formatOf(offered));
 }
 

@@ -144,7 +144,8 @@ std::optional<SoundDescription> describeSound(ByteSpan entry) {
         sound.bits = reader.be32();
         pcmFlags = reader.be32();
     }
-    if (reader.overrun() || sound.rate == 0 || sound.channels == 0 || sound.channels > MostChannels) return {};
+    if (reader.overrun() || sound.rate == 0 || sound.channels == 0 || sound.channels > MostChannels)
+        return {};
     sound.coding = soundCoding(format, sound.bits, pcmFlags);
     return sound;
 }

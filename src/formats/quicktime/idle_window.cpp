@@ -22,8 +22,8 @@ void createIdleWindow() {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = ClassName;
     RegisterClassA(&windowClass);
-    window = CreateWindowExA(0, ClassName, "", WS_POPUP, 32, 32, 32, 32, nullptr, nullptr, windowClass.hInstance,
-                             nullptr);
+    window = CreateWindowExA(0, ClassName, "", WS_POPUP, 32, 32, 32, 32, nullptr, nullptr,
+                             windowClass.hInstance, nullptr);
 }
 
 void destroyIdleWindow() {

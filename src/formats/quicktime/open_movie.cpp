@@ -153,7 +153,8 @@ bool loadHeader(const Movie& movie, Table<u8>& header) {
         offset += atom.headerBytes;
         if (atom.type == fourCc("moov")) {
             const u32 size = u32(atom.bodyBytes);
-            return CheckedSize(atom.bodyBytes).valid() && header.allocate(size) && movie.read(offset, header.begin(), size) == size;
+            return CheckedSize(atom.bodyBytes).valid() && header.allocate(size) &&
+                   movie.read(offset, header.begin(), size) == size;
         }
         offset += atom.bodyBytes;
     }
@@ -204,7 +205,8 @@ Owned<Movie> importJpeg(const char* path) {
     track.timeScale = TimeScale;
     track.mediaDuration = Duration;
     track.video = VideoDescription{VideoCoding::Jpeg, info.width, info.height, 24, {}};
-    return playWhole(track) && track.samples.holdOne({0, movie->fileSize}, Duration) ? std::move(movie) : nullptr;
+    return playWhole(track) && track.samples.holdOne({0, movie->fileSize}, Duration) ? std::move(movie)
+                                                                                     : nullptr;
 }
 
 }  // namespace zor::qt

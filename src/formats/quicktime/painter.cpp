@@ -26,7 +26,8 @@ void Painter::paint(u32 sample, u32* frame) {
     decodeUpTo(sample);
     painted_ = sample;
 
-    const FrameView view{rowOf(picture_, 0), -i32(picture_.rowBytes), widthOf(picture_), heightOf(picture_), 32};
+    const FrameView view{rowOf(picture_, 0), -i32(picture_.rowBytes), widthOf(picture_), heightOf(picture_),
+                         32};
     if (scaler_) return ScaleImage(*scaler_, frame, view, false);
     convertTo32(reinterpret_cast<u8*>(frame), i32(view.width * 4), view, true);
 }

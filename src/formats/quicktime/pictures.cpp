@@ -22,11 +22,13 @@ void expandPixels(const VideoDescription& video, u32* dest, const u8* source, u3
     const u32 depth = video.depth;
     switch (depth) {
     case 32: return each([&](u32 i) { return loadBe<u32>(source + 4 * i); });
-    case 24: return each([&](u32 i) { return AlphaMask | loadBe<u16>(source + 3 * i) << 8 | source[3 * i + 2]; });
+    case 24:
+        return each([&](u32 i) { return AlphaMask | loadBe<u16>(source + 3 * i) << 8 | source[3 * i + 2]; });
     case 16: return each([&](u32 i) { return widen555(loadBe<u16>(source + 2 * i)); });
     case 8: return each([&](u32 i) { return video.colors[source[i]]; });
     default:
-        return each([&](u32 i) { return video.colors[u8(source[i * depth / 8] << i * depth % 8) >> (8 - depth)]; });
+        return each(
+            [&](u32 i) { return video.colors[u8(source[i * depth / 8] << i * depth % 8) >> (8 - depth)]; });
     }
 }
 
@@ -41,7 +43,9 @@ public:
         : video_(video),
           image_(image),
           codes_(codes),
-          unitBytes_(video.depth == 1 ? 2 : video.depth <= 8 ? 4 : video.depth / 8),
+          unitBytes_(video.depth == 1   ? 2
+                     : video.depth <= 8 ? 4
+                                        : video.depth / 8),
           unitPixels_(unitBytes_ * 8 / video.depth) {}
 
     void decodeRows(u32 y, u32 limit) {
@@ -50,7 +54,8 @@ public:
             const u32 skipCode = codes_.byte();
             if (skipCode == 0) return;
             skip(skipCode - 1);
-            for (i32 code = i8(codes_.byte()); code != EndOfRow && codes_.remaining(); code = i8(codes_.byte())) {
+            for (i32 code = i8(codes_.byte()); code != EndOfRow && codes_.remaining();
+                 code = i8(codes_.byte())) {
                 if (code == 0) {
                     skip(std::max<u32>(codes_.byte(), 1) - 1);
                 } else {

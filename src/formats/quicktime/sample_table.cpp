@@ -117,7 +117,8 @@ Extent SampleTable::extentOf(u32 sample) const {
 
 Extent SampleTable::extentFrom(u64 position) const {
     if (position >= bytesBefore(count_)) return {};
-    const u64 sample = uniformSize_ ? position / uniformSize_ : u64(&sizeSums_.lastUpTo(position) - &sizeSums_[0]);
+    const u64 sample =
+        uniformSize_ ? position / uniformSize_ : u64(&sizeSums_.lastUpTo(position) - &sizeSums_[0]);
     return restOfChunk(u32(sample), position);
 }
 

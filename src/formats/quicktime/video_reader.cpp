@@ -29,7 +29,9 @@ Shown shownAt(const Movie& movie, const Track& track, u32 time) {
     Shown shown{{}, 0, edit.end == track.end()};
     u64 since = edit.start;
     if (!edit.empty) {
-        const auto sampleAt = [&](u64 at) { return track.samples.sampleAt(edit.mediaStart + (at - edit.start)); };
+        const auto sampleAt = [&](u64 at) {
+            return track.samples.sampleAt(edit.mediaStart + (at - edit.start));
+        };
         shown.sample = sampleAt(trackTime);
         shown.isLast = shown.isLast && shown.sample == sampleAt(edit.end - 1);
         since += std::max(track.samples.timeOf(*shown.sample), edit.mediaStart) - edit.mediaStart;
@@ -42,7 +44,8 @@ Shown shownAt(const Movie& movie, const Track& track, u32 time) {
 // time may then fall one unit short of the sample that it stands for.
 u32 roundingAllowance(const QTFileState& qt) {
     constexpr u32 FewestUnitsPerFrame = 4;
-    const bool exact = qt.video->mediaDuration % qt.video->timeScale * qt.source->timeScale % qt.video->timeScale == 0;
+    const bool exact =
+        qt.video->mediaDuration % qt.video->timeScale * qt.source->timeScale % qt.video->timeScale == 0;
     return exact || qt.duration / qt.frameCount < FewestUnitsPerFrame ? 0 : 1;
 }
 

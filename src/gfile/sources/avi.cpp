@@ -23,7 +23,8 @@ bool probeSound(Record& gf, const char* name, u32 frames) {
     if (!sound) return false;
     const avi::SoundFormat format = avi::soundFormat(sound);
     if (format.storedBytes == PcmFormatBytes && frames != 0) {
-        gf.aviAudioBytes = u32(u64{avi::streamInfo(sound).length} * format.bits * format.channels / 8 / frames);
+        gf.aviAudioBytes =
+            u32(u64{avi::streamInfo(sound).length} * format.bits * format.channels / 8 / frames);
     }
     avi::release(sound);
     return true;

@@ -1,0 +1,296 @@
+// The graphics input and the sound input on what they read through AVIFile, DirectShow and QuickTime.
+#include <windows.h>
+// after <windows.h>
+#include <dshow.h>
+#include <tlhelp32.h>
+
+#include "platform/avi_file.h"
+#include "platform/muxed.h"
+#include "support/host.h"
+#include "support/sound.h"
+#include "support/user.h"
+#include "zorutil/quicktime.h"
+
+namespace {
+
+using namespace test;
+
+class PlatformSources : public InScratchDirectory {
+protected:
+    static std::string copied(const std::string& from, const std::string& to) {
+        writeFile(to, readFile(muxed::path(from)));
+        return to;
+    }
+};
+
+// While it lives, every attempt to make a filter graph crashes.
+class BrokenDirectShow final : IClassFactory {
+public:
+    BrokenDirectShow() {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        EXPECT_EQ(CoRegisterClassObject(CLSID_FilterGraph, this, CLSCTX_INPROC_SERVER, REGCLS_MULTI_SEPARATE,
+                                        &cookie_),
+                  S_OK);
+    }
+    ~BrokenDirectShow() { CoRevokeClassObject(cookie_); }
+
+    int attempts = 0;
+
+private:
+    STDMETHODIMP QueryInterface(REFIID id, void** out) override {
+        *out = id == IID_IUnknown || id == IID_IClassFactory ? this : nullptr;
+        return *out ? S_OK : E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP LockServer(BOOL) override { return S_OK; }
+    STDMETHODIMP CreateInstance(IUnknown*, REFIID, void**) override {
+        attempts++;
+        RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
+        return E_FAIL;
+    }
+
+    DWORD cookie_ = 0;
+};
+
+void expectVideo(const std::string& name, uint32_t kind, const char* typeText, int tolerance) {
+    SCOPED_TRACE(name);
+    PictureInput whole(name, "/Z1000");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->kind, kind);
+    EXPECT_STREQ(whole->typeText, typeText);
+    EXPECT_EQ(
+        std::tuple(whole->srcWidth, whole->srcHeight, whole->srcRateNum, whole->srcRateDen, whole->hasSound),
+        std::tuple(muxed::Width, muxed::Height, 10u, 1u, 1u));
+    muxed::expectFrames(whole, 0, muxed::Frames, tolerance);
+    EXPECT_GT(whole->frameBytes, 0u);
+    GFileReset(whole.record());
+    muxed::expectFrames(whole, 0, muxed::Frames, tolerance);
+
+    PictureSettings range("/Z1000");
+    range.startFrame = 8;
+    range.endFrame = 12;
+    PictureInput part(name, range);
+    for (int round = 0; round < 2; round++, GFileReset(part.record()))
+        muxed::expectFrames(part, 7, 12, tolerance);
+}
+
+void expectSound(const std::string& name, uint32_t kind, const char* typeText) {
+    const struct {
+        const char* switches;
+        uint32_t fromMs, toMs;
+    } ranges[] = {{"", 0, 2000}, {"/S250 /E1375", 250, 1375}, {"/S-4 /E-15", 300, 1500}};
+    for (const auto& range : ranges) {
+        SCOPED_TRACE(name + " " + range.switches);
+        const Sound sound = openSound(name, range.switches);
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->kind, kind);
+        EXPECT_STREQ(sound->typeText, typeText);
+        EXPECT_EQ(std::tuple(sound->inRate, sound->inBits, sound->inChannels), std::tuple(8000u, 16u, 2u));
+        const Bytes expected = muxed::sound(range.fromMs, range.toMs);
+        EXPECT_EQ(sound->total, expected.size());
+        for (int round = 0; round < 2; round++, SFileReset(sound.get()))
+            EXPECT_TRUE(readSound(sound) == expected);
+    }
+}
+
+TEST_F(PlatformSources, DirectShowReadsWhatAnotherProgramWrote) {
+    NEEDS_THREADS_OR_WINDOWS();
+    // Without its extension to pull QuickTime forward, a movie comes to DirectShow first.
+    for (const std::string& name : {muxed::path("jpeg.avi"), copied("jpeg.mov", "movie.bin")}) {
+        expectVideo(name, GFileDirectShow, "DirectShow", muxed::JpegTolerance);
+        expectSound(name, SFileDirectShow, "DirectShow");
+    }
+    EXPECT_FALSE(PictureInput(muxed::path("silent.avi"))->hasSound);
+}
+
+TEST_F(PlatformSources, QuickTimeReadsWhatAnotherProgramWrote) {
+    expectVideo(muxed::path("png.mov"), GFileQuickTime, "QuickTime", 0);
+    expectVideo(muxed::path("jpeg.mov"), GFileQuickTime, "QuickTime", muxed::JpegTolerance);
+    expectSound(muxed::path("jpeg.mov"), SFileQuickTime, "QuickTime");
+    EXPECT_TRUE(readSound(openSound(muxed::path("png.mov"), "/T2")) == muxed::sound(0, 2000, "second.pcm"));
+}
+
+TEST_F(PlatformSources, AviFileReadsTheSoundOfAnotherProgram) {
+    const BrokenDirectShow broken;
+    expectSound(muxed::path("jpeg.avi"), SFileAvi, "AVI");
+    EXPECT_FALSE(openSound(muxed::path("jpeg.avi"), "/T1"));
+
+    constexpr size_t PictureSizeOffset = 64;
+    Bytes file = readFile(muxed::path("sound.avi"));
+    std::fill_n(&file[PictureSizeOffset], 8, 0);
+    writeFile("no-picture.avi", file);
+    EXPECT_FALSE(openSound("no-picture.avi")) << "the file's rate is not that of its sound";
+}
+
+TEST_F(PlatformSources, AviFramesOfEveryShape) {
+    const BrokenDirectShow broken;
+    constexpr uint32_t A = 0x112233, B = 0x445566, C = 0x778899;
+    const struct {
+        const char* what;
+        AviVideo video;
+        std::vector<Pixels> frames;
+    } cases[] = {
+        {"four bits, a row one nibble over a word",
+         {9, 2, 4, {A, B, C}, {{0, 0, 0, 0, 0x10, 9, 9, 9, 0x21, 0x11, 0x11, 0x11, 0x20, 9, 9, 9}}},
+         {{C, B, B, B, B, B, B, B, C, A, A, A, A, A, A, A, A, B}}},
+        {"one bit", {3, 1, 1, {A, B}, {{0xA0, 0, 0, 0}}}, {{B, A, B}}},
+        {"top-down", {1, -2, 8, {A, B}, {{0, 9, 9, 9, 1, 9, 9, 9}}}, {{A, B}}},
+        {"sixteen bits", {2, 1, 16, {}, {{0x1F, 0x00, 0x00, 0x7C}}}, {{0x0000F8, 0xF80000}}},
+        {"a short frame", {1, 2, 32, {}, {words({A, B}), words({C})}}, {{B, A}, {B, C}}},
+        {"an empty frame", {1, 1, 32, {}, {words({A}), {}, words({B})}}, {{A}, {A}, {B}}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        writeFile("frames.avi", aviFile(each.video));
+        PictureInput input("frames.avi", "/Z1000");
+        ASSERT_TRUE(input);
+        EXPECT_EQ(input->kind, GFileAvi);
+        EXPECT_EQ(input.rest(), each.frames);
+    }
+}
+
+TEST_F(PlatformSources, TheChainKeepsItsOrder) {
+    BrokenDirectShow broken;
+    writeFile("both.avi", aviFile({1, 1, 32, {}, {words({1})}}));
+    writeFile("avi.mov", readFile("both.avi"));
+    copied("png.mov", "both.mov");
+    copied("png.mov", "only.mov");
+    writeText("text.tif", "no picture, whatever the name");
+    const struct {
+        std::string name;
+        uint32_t kind;  // 0: none
+        int graphs;     // attempts at one, for video and for sound
+    } cases[] = {
+        {"both.mov", GFileQuickTime, 0},
+        {copied("png.mov", "movie.QT"), GFileQuickTime, 0},
+        {copied("png.mov", "movie.bin"), GFileQuickTime, 1},
+        {"avi.mov", GFileAvi, 1},
+        {"both", GFileAvi, 1},
+        {"only", GFileQuickTime, 1},
+        {muxed::path("small.jpg"), GFileJpeg, 0},
+        {muxed::path("large.jpg"), GFileQuickTime, 0},
+        {copied("large.jpg", "large.bin"), GFileQuickTime, 1},
+        {copied("still.png", "still.bin"), GFilePng, 1},
+        {muxed::path("signed8.mov"), GFileSoundOnly, 1},
+        {"text.tif", 0, 2},
+    };
+    for (const auto& each : cases) {
+        broken.attempts = 0;
+        const MessageLog log;
+        const PictureInput input(each.name, "", log.callback);
+        EXPECT_EQ(input ? input->kind : 0, each.kind) << each.name;
+        EXPECT_EQ(broken.attempts, each.graphs) << each.name;
+        EXPECT_EQ(log.all.size(), input ? 0u : 1u) << each.name;
+    }
+    EXPECT_STREQ(PictureInput("only")->name, "only.mov");
+    EXPECT_STREQ(openSound("only")->name, "only.mov");
+}
+
+TEST_F(PlatformSources, ALargeJpegIsAMovieOfOneFrame) {
+    PictureInput large(muxed::path("large.jpg"), "/Z1000");
+    EXPECT_EQ(std::tuple(large->srcRateNum, large->srcRateDen, large->hasAlpha), std::tuple(15u, 1u, 0u));
+    muxed::expectFrames(large, 0, 1, muxed::JpegTolerance);
+}
+
+// Takes a reader's handle away for two frames, so that the platform's code crashes on it.
+template <class Handle>
+void expectCrashNotes(PictureInput& input, Handle*& handle, const std::string& warning) {
+    MessageLog log;
+    const Pixels first = input.next();
+    log.all.clear();
+    Handle* const kept = std::exchange(handle, reinterpret_cast<Handle*>(8));
+    EXPECT_EQ(input.next(), first);
+    EXPECT_EQ(input.next(), first);
+    handle = kept;
+    std::erase_if(log.all, [](const Message& message) { return message.text.starts_with("Processing"); });
+    const Message note{MessageProgress, "Crash while reading input file..."};
+    const Message once{
+        MessageWarning,
+        warning + " (possibly corrupted)!!\n\nThe Zor Reel Kit will attempt to work around the crash."};
+    EXPECT_EQ(log.all, (Messages{once, note, note}));
+    EXPECT_NE(input.next(), first);
+}
+
+TEST_F(PlatformSources, ACrashCostsOneFrame) {
+    PictureInput movie(muxed::path("png.mov"), "/Z1000", MessageLog::callback);
+    expectCrashNotes(movie, movie->qtFile, "QuickTime crashed while reading this file");
+    if (!isEmulated()) {
+        PictureInput graph(muxed::path("jpeg.avi"), "/Z1000", MessageLog::callback);
+        expectCrashNotes(graph, graph->dsFile, "DirectShow crashed while reading this file");
+    }
+    const BrokenDirectShow broken;
+    writeFile("frames.avi", aviFile({1, 1, 32, {}, {words({1}), words({2}), words({3}), words({4})}}));
+    PictureInput avi("frames.avi", "/Z1000", MessageLog::callback);
+    expectCrashNotes(avi, avi->aviGetFrame, "Windows crashed while reading this AVI file");
+}
+
+TEST_F(PlatformSources, ACrashEndsTheSound) {
+    const BrokenDirectShow broken;
+    const Sound sound = openSound(muxed::path("jpeg.avi"));
+    void* const stream = std::exchange(sound->aviStream, reinterpret_cast<void*>(8));
+    EXPECT_EQ(readSound(sound), Bytes{});
+    EXPECT_EQ(sound->remaining, 0u);
+    sound->aviStream = stream;
+}
+
+TEST_F(PlatformSources, QuickTimeKeepsTheHostsWindowsAlive) {
+    NEEDS_THREADS_OR_WINDOWS();
+    for (int round = 0; round < 2; round++) {
+        ZorQTShutdown();
+        PictureInput movie(muxed::path("png.mov"));
+        EXPECT_FALSE(FindWindowA("ZORQTIDLE", ""));
+        PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
+        PostQuitMessage(7);
+        movie.get();
+        HWND idle = FindWindowA("ZORQTIDLE", "");
+        EXPECT_TRUE(idle && !IsWindowVisible(idle));
+        MSG message{};
+        EXPECT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(std::pair(message.message, message.wParam), std::pair(UINT{WM_QUIT}, WPARAM{7}));
+    }
+}
+
+int threadCount() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+// Wine's GetProcessHandleCount always says 0.
+int handleCount() {
+    int count = 0;
+    DWORD flags;
+    for (uintptr_t value = 4; value < 8192; value += 4)
+        count += GetHandleInformation(HANDLE(value), &flags) != 0;
+    return count;
+}
+
+TEST_F(PlatformSources, GraphsComeAndGoWithoutATrace) {
+    NEEDS_THREADS_OR_WINDOWS();
+    const auto playAndGoBack = [](uint32_t round) {
+        PictureSettings settings("/Z1000");
+        const uint32_t first = round % 3 * 8;  // back by a rewind, by a seek, and from the end
+        settings.startFrame = int32_t(first + 1);
+        PictureInput input(muxed::path("jpeg.avi"), settings);
+        for (uint32_t i = 0; i < round % 5; i++) input.next();
+        GFileReset(input.record());
+        EXPECT_TRUE(muxed::showsFrame(input.next(), first, muxed::JpegTolerance)) << "round " << round;
+    };
+    playAndGoBack(4);
+    const int threads = threadCount();
+    const int handles = handleCount();
+    const RecordingProfiler profiler;
+    for (uint32_t round = 0; round < 200; round++) playAndGoBack(round);
+    EXPECT_EQ(profiler.liveBlocks(), 0u);  // the renderer among them, which goes with its last reference
+    EXPECT_LE(threadCount(), threads);
+    EXPECT_LE(handleCount(), handles);
+}
+
+}  // namespace
