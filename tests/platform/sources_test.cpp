@@ -9,6 +9,7 @@
 #include "support/host.h"
 #include "support/sound.h"
 #include "support/user.h"
+#include "zorutil/ogfile.h"
 #include "zorutil/quicktime.h"
 
 namespace {
@@ -111,16 +112,46 @@ TEST_F(PlatformSources, QuickTimeReadsWhatAnotherProgramWrote) {
     EXPECT_TRUE(readSound(openSound(muxed::path("png.mov"), "/T2")) == muxed::sound(0, 2000, "second.pcm"));
 }
 
+TEST_F(PlatformSources, AviFileReadsOurOwnOutput) {
+    NEEDS_THREADS_OR_WINDOWS();
+    const User user({IDOK});
+    OGFile* output = OGFileCreate(nullptr, "own.avi", muxed::Frames, 10, 1, muxed::Width, muxed::Height,
+                                  muxed::Width, nullptr, 2, 0);
+    ASSERT_TRUE(output);
+    const Bytes pcm = muxed::sound();
+    for (uint32_t frame = 0, written = 0; frame < muxed::Frames; frame++) {
+        Pixels pixels;
+        for (uint32_t y = 0; y < muxed::Height; y++)
+            pixels.insert(pixels.end(), muxed::Width, muxed::colorOf(frame, y));
+        OGFilePut(output, pixels.data(), nullptr);
+        const uint32_t due = OGFilePutSoundAmount(output, muxed::SampleRate, 16, 2);
+        OGFilePutSound(output, pcm.data() + written, due);
+        written += due;
+    }
+    OGFileClose(output);
+
+    // Whichever reader this system gives it to.
+    PictureInput video("own.avi", "/Z1000");
+    muxed::expectFrames(video, 0, muxed::Frames, 0);
+    EXPECT_TRUE(readSound(openSound("own.avi")) == pcm);
+
+    const BrokenDirectShow broken;
+    expectVideo("own.avi", GFileAvi, "AVI", 0);
+    expectSound("own.avi", SFileAvi, "AVI");
+}
+
 TEST_F(PlatformSources, AviFileReadsTheSoundOfAnotherProgram) {
     const BrokenDirectShow broken;
     expectSound(muxed::path("jpeg.avi"), SFileAvi, "AVI");
     EXPECT_FALSE(openSound(muxed::path("jpeg.avi"), "/T1"));
 
-    constexpr size_t PictureSizeOffset = 64;
-    Bytes file = readFile(muxed::path("sound.avi"));
-    std::fill_n(&file[PictureSizeOffset], 8, 0);
-    writeFile("no-picture.avi", file);
-    EXPECT_FALSE(openSound("no-picture.avi")) << "the file's rate is not that of its sound";
+    // Without a picture, the file's rate has to be that of its sound.
+    EXPECT_TRUE(openSound(muxed::path("sound.avi")));
+    std::string file = readText(muxed::path("sound.avi"));
+    const Bytes scaleAndRate = words({4, 4 * muxed::SampleRate});
+    std::ranges::copy(scaleAndRate, &file[file.find("auds") + 20]);
+    writeText("other-rate.avi", file);
+    EXPECT_FALSE(openSound("other-rate.avi"));
 }
 
 TEST_F(PlatformSources, AviFramesOfEveryShape) {
