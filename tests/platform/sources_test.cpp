@@ -145,13 +145,9 @@ TEST_F(PlatformSources, AviFileReadsTheSoundOfAnotherProgram) {
     expectSound(muxed::path("jpeg.avi"), SFileAvi, "AVI");
     EXPECT_FALSE(openSound(muxed::path("jpeg.avi"), "/T1"));
 
-    // Without a picture, the file's rate has to be that of its sound.
-    EXPECT_TRUE(openSound(muxed::path("sound.avi")));
-    std::string file = readText(muxed::path("sound.avi"));
-    const Bytes scaleAndRate = words({4, 4 * muxed::SampleRate});
-    std::ranges::copy(scaleAndRate, &file[file.find("auds") + 20]);
-    writeText("other-rate.avi", file);
-    EXPECT_FALSE(openSound("other-rate.avi"));
+    // Without a picture, only sound at the file's own rate is taken.
+    const std::string twoRates = muxed::path("two-rates.avi");
+    EXPECT_NE(bool(openSound(twoRates, "/T0")), bool(openSound(twoRates, "/T1")));
 }
 
 TEST_F(PlatformSources, AviFramesOfEveryShape) {
