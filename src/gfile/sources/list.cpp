@@ -32,7 +32,8 @@ bool openNextEntry(Record& gf) {
     hold(gf.entry, gf.listEntry, nullptr);
     ListEntry next;
     const char* failed = gf.name;
-    if (GFileNextListEntry(gf, next) || GFileNextListEntry(gf, next)) {
+    const bool atEnd = !GFileNextListEntry(gf, next);  // and then it starts over
+    if (!atEnd || GFileNextListEntry(gf, next)) {
         Owned<Record> entry = openEntry(gf, next);
         if (!entry) return false;
         if (entry->scaledWidth <= gf.srcWidth && entry->scaledHeight <= gf.srcHeight) {
