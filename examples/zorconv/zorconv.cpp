@@ -171,7 +171,7 @@ bool convert(const char* input, const std::string& output, const Settings& s) {
     if (!sparesTheInputs(out->name)) return false;  // numbered stills, of which none is written yet
 
     copyFrames(*in, sound.get(), *out, s);
-    const std::string description = out->description;
+    const std::string description = out->kind == OGFileGif ? out->firstName : out->description;
     const bool allWritten = !out->error;
     const uint64_t size = OGFileClose(out.release());
     if (!allWritten || size == 0) fail("Error writing: " + output);
