@@ -1,6 +1,8 @@
 // An AVI's creation, frames and close. Its sound is in avi_sound.cpp.
 #include "ogfile/avi_output.h"
 
+#include <algorithm>
+
 #include "core/message.h"
 #include "core/text.h"
 #include "formats/avi/mend.h"
@@ -32,6 +34,11 @@ u32 formatBytes(const OGFile& og) {
 
 u32 imageBytes(const OGFile& og) {
     return static_cast<const avi::BitmapHeader*>(og.dib)->imageSize;
+}
+
+u32 nextFramePosition(const OGFile& og) {
+    return std::max(og.nextNumber,
+                    avi::writtenLength(asStream(og.plainVideoStream ? og.plainVideoStream : og.videoStream)));
 }
 
 bool allocateBitmap(Output& og) {
@@ -122,7 +129,8 @@ void put(Output& og, const u8* pixels) {
 
 u64 close(Output& og) {
     releaseAll(og);
-    return avi::mendHeaders(og.name, og.audioPosition) ? zorfilesize(og.name) : 0;
+    const u32 frameTime = u32(std::min<u64>(u64{og.rateDen} * 1000000 / og.rateNum, UINT32_MAX));
+    return avi::mendFile(og.name, {og.nextNumber, frameTime, og.audioPosition}) ? zorfilesize(og.name) : 0;
 }
 
 }  // namespace
@@ -139,7 +147,8 @@ void account(OGFile& og, avi::Written written) {
 }
 
 bool setVideoFormat(const OGFile& og) {
-    return og.videoStream && avi::setFormat(asStream(og.videoStream), og.nextNumber, og.dib, formatBytes(og));
+    return og.videoStream &&
+           avi::setFormat(asStream(og.videoStream), nextFramePosition(og), og.dib, formatBytes(og));
 }
 
 void writeFrame(Output& og) {
@@ -148,7 +157,7 @@ void writeFrame(Output& og) {
         return;
     }
     const u8* const bits = &og.frameBlock[formatBytes(og)];
-    account(og, avi::writeFrame(asStream(og.videoStream), og.nextNumber, bits, imageBytes(og)));
+    account(og, avi::writeFrame(asStream(og.videoStream), nextFramePosition(og), bits, imageBytes(og)));
     og.nextNumber++;
 }
 

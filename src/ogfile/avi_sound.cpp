@@ -86,7 +86,8 @@ void writeSamples(OGFile& og, ByteSpan sound) {
     if (!avi::setFormat(stream, og.audioPosition, &og.soundFormat, sizeof og.soundFormat)) {
         og.error = 1;
     } else if (samples != 0) {
-        account(og, avi::writeSound(stream, og.audioPosition, samples, sound.data(), bytes));
+        const u32 position = std::min(og.audioPosition, avi::writtenLength(stream));
+        account(og, avi::writeSound(stream, position, samples, sound.data(), bytes));
     }
     og.audioPosition += samples;
 }

@@ -81,6 +81,7 @@ class WithThreadsAndWindows(harness.InScratchDirectory):
 
 if harness.is_emulated():
     del WithThreadsAndWindows
+    del Zorconv.test_fails_aloud, Zorconv.test_refuses_to_overwrite_its_input  # each start takes seconds there
 elif harness.BUILD.name == "sanitize":
     del WithThreadsAndWindows.test_carries_the_sound_of_the_range_into_an_avi
 unittest.main()

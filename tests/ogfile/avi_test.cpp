@@ -43,14 +43,33 @@ TEST_F(AviOutput, KeepsItsBitmapAndAccountsInTheRecord) {
 
 TEST_F(AviOutput, TakesSoundAfterTheFirstFrameAndAPaletteWithEachFrame) {
     Output og = createAvi({.frames = 30});
-    for (uint32_t frame = 0; frame < 3; frame++) {
+    for (uint32_t frame = 0; frame < 5; frame++) {
         putRandomFrame(og, frame);
         submitSound(og, 1);
     }
     EXPECT_EQ(std::tuple(og->error, og->nextNumber, og->bytesWritten),
-              std::tuple(0u, 3u, 3u * 24 + 66160 + 2 * 5880));
-    EXPECT_GT(OGFileClose(og.release()), 66160u + 3 * 1024);
+              std::tuple(0u, 5u, 5u * 24 + 66160 + 4 * 5880));
+    EXPECT_NE(OGFileClose(og.release()), 0u);
     EXPECT_EQ(log.all, Messages{});
+
+    // The headers count frames only, and each entry of the index names the chunk that it points at.
+    const std::string file = readText("a.AVI");
+    const auto word = [&](size_t at) {
+        uint32_t value = 0;
+        file.copy(reinterpret_cast<char*>(&value), 4, at);
+        return value;
+    };
+    const size_t header = file.find("avih") + 8;
+    EXPECT_EQ(std::tuple(word(header), word(header + 16), word(file.find("vids") + 32)),
+              std::tuple(66666u, 5u, 5u));
+    std::string video;
+    const size_t index = file.rfind("idx1") + 8;
+    for (size_t entry = index; entry < index + word(index - 4); entry += 16) {
+        const size_t chunk = file.find("movi") + word(entry + 8);
+        EXPECT_EQ(std::pair(word(chunk), word(chunk + 4)), std::pair(word(entry), word(entry + 12)));
+        if (file[entry + 1] == '0') video += file[entry + 2];
+    }
+    EXPECT_EQ(video, "dpdpdpdpd");
 }
 
 TEST_F(AviOutput, CancellingTheDialogOrABadPathFailsTheCreation) {

@@ -65,6 +65,10 @@ Stream* createCompressingStream(Stream*, Compression&) {
     std::abort();
 }
 
+u32 writtenLength(Stream*) {
+    std::abort();
+}
+
 bool setFormat(Stream*, u32, const void*, u32) {
     std::abort();
 }

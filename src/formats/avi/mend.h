@@ -4,9 +4,15 @@
 
 namespace zor::avi {
 
-// Corrects two fields of a closed file that Wine's AVIFile gets wrong and other programs believe: the sound's
-// length counts writes instead of samples, and uncompressed frames keep the name of a codec. False when the
-// file has no headers or they cannot be written.
-bool mendHeaders(const char* name, u32 soundSamples);
+struct Contents {
+    u32 frames;
+    u32 frameMicroseconds;
+    u32 soundSamples;
+};
+
+// Corrects what Wine's AVIFile gets wrong in a file that it has closed: it counts writes and palette changes
+// as the streams' lengths, inverts the frame time, leaves the name of a codec on uncompressed frames and
+// garbles the index entries of palette changes. False when the file has no headers or cannot be written.
+bool mendFile(const char* name, const Contents& contents);
 
 }  // namespace zor::avi

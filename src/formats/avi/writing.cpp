@@ -74,6 +74,10 @@ Stream* createCompressingStream(Stream* plain, Compression& compression) {
     return streamIf(result, stream);
 }
 
+u32 writtenLength(Stream* plain) {
+    return u32(std::max<LONG>(AVIStreamLength(native(plain)), 0));
+}
+
 bool setFormat(Stream* stream, u32 position, const void* format, u32 formatBytes) {
     return AVIStreamSetFormat(native(stream), LONG(position), const_cast<void*>(format), LONG(formatBytes)) ==
            AVIERR_OK;
@@ -84,9 +88,7 @@ Written writeFrame(Stream* stream, u32 position, const void* bits, u32 bytes) {
 }
 
 Written writeSound(Stream* stream, u32 position, u32 samples, const void* data, u32 bytes) {
-    // Wine takes sound only at the stream's length, which it counts in writes. Elsewhere the two agree.
-    const LONG length = AVIStreamLength(native(stream));
-    return write(stream, length >= 0 ? std::min(position, u32(length)) : position, samples, data, bytes, 0);
+    return write(stream, position, samples, data, bytes, 0);
 }
 
 }  // namespace zor::avi

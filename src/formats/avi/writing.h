@@ -35,6 +35,10 @@ void release(Compression& compression);
 // A stream over plain that compresses; null when none can be made.
 Stream* createCompressingStream(Stream* plain, Compression& compression);
 
+// The length of a stream of the file itself. Wine counts each change of palette as a frame and each write of
+// sound as one sample, and takes new data only at the end so counted.
+u32 writtenLength(Stream* plain);
+
 // format is a BitmapHeader with its colour table, or a WAVEFORMATEX.
 bool setFormat(Stream* stream, u32 position, const void* format, u32 formatBytes);
 
