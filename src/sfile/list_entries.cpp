@@ -77,8 +77,8 @@ bool SFileNextListEntry(SFileState& list, ListEntry& entry) {
     entry.numbered = false;
     if (isPattern(entry.name)) {
         copyText(list.pattern, entry.name);
-        list.patternNext = entry.start;
-        list.patternEnd = entry.end != 0 ? entry.end + 1 : 0;
+        list.patternNext = u32(std::max(i32(entry.start), 0));
+        list.patternEnd = i32(entry.end) > 0 ? entry.end + 1 : 0;
         takeNumberedName(list, entry);
     }
     return true;

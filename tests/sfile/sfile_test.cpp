@@ -161,6 +161,7 @@ TEST_F(SFileLists, LinesNameRangesRepetitionsAndPatterns) {
         {"t??.wav*3-5", {3, 4, 5}},
         {"t??*4\nt03", {4, 3}},
         {"t??.wav /S4 /E9", {4, 5}},
+        {"t??.wav /S4 /E-9", {4}},
         {"t03 /L3\r\n# t04 /L2\r\n\r\nmissing /L2000000000\r\nt05", {3, 3, 3, 5}},
         {"t05 /L2\nt??.wav*3-4 /L2\nt05", {5, 5, 3, 4, 3, 4, 5}},
         {"ramp /S2 /E4 /L2", {102, 103, 102, 103}},
