@@ -48,8 +48,8 @@ typedef struct QTSFile {
 } QTSFile;
 
 /* Opens a movie's video, which the caller ends with QTFileClose; null when there is none that can be read.
- * rateNum / rateDen (15 / 1 when either is 0) is the frame rate of a visual track that has no samples of its
- * own. The callback, which may be null, is warned of a name that cannot be used. */
+ * rateNum / rateDen is the frame rate to assume for a visual track without samples of its own; no coding that
+ * is read has such tracks. The callback, which may be null, is warned of a name that cannot be used. */
 ZOR_API(QTFile*) QTFileOpen(const char* name, uint32_t rateNum, uint32_t rateDen, MessageCallback callback);
 
 /* Dispatches the calling thread's pending window messages, draws frame nextFrame, advances nextFrame and

@@ -1,4 +1,5 @@
 #include "platform/movie_readers.h"
+#include "platform/muxed.h"
 #include "posix/sweep.h"
 
 namespace {
@@ -24,6 +25,15 @@ void readMovies(const posix::Countdown& fault) {
 
 TEST(QuickTimeFaults, EachAllocationFails) {
     posix::failEachInTurn(posix::faults.allocation, [] { readMovies(posix::faults.allocation); });
+}
+
+TEST(QuickTimeFaults, NoFrameIsDeliveredWrongForWantOfMemory) {
+    posix::failEachInTurn(posix::faults.allocation, [] {
+        PictureInput input(muxed::path("png.mov"), "/Z1000");
+        if (!input || input->kind != GFileQuickTime) return;
+        for (u32 frame = 0; frame < 2 && input.get(); frame++)
+            EXPECT_TRUE(muxed::showsFrame(input.pixels(), frame));
+    });
 }
 
 TEST(QuickTimeFaults, EachReadFails) {

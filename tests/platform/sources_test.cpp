@@ -197,10 +197,11 @@ TEST_F(PlatformSources, TheChainKeepsItsOrder) {
         {"only", GFileQuickTime, 1},
         {muxed::path("small.jpg"), GFileJpeg, 0},
         {muxed::path("large.jpg"), GFileQuickTime, 0},
-        {copied("large.jpg", "large.bin"), GFileQuickTime, 1},
-        {copied("still.png", "still.bin"), GFilePng, 1},
+        {copied("large.jpg", "large.bin"), GFileQuickTime, 0},
+        {copied("still.png", "still.bin"), GFilePng, 0},
         {muxed::path("signed8.mov"), GFileSoundOnly, 1},
         {"text.tif", 0, 2},
+        {vectorPath("convert-movie.raw"), GFileRawFrames, 0},
     };
     for (const auto& each : cases) {
         broken.attempts = 0;
@@ -261,16 +262,24 @@ TEST_F(PlatformSources, ACrashEndsTheSound) {
     sound->aviStream = stream;
 }
 
+HWND idleWindow() {
+    HWND window = nullptr;
+    do {
+        window = FindWindowExA(nullptr, window, "ZORQTIDLE", "");
+    } while (window && GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId());
+    return window;
+}
+
 TEST_F(PlatformSources, QuickTimeKeepsTheHostsWindowsAlive) {
     NEEDS_THREADS_OR_WINDOWS();
     for (int round = 0; round < 2; round++) {
         ZorQTShutdown();
         PictureInput movie(muxed::path("png.mov"));
-        EXPECT_FALSE(FindWindowA("ZORQTIDLE", ""));
+        EXPECT_FALSE(idleWindow());
         PostThreadMessageA(GetCurrentThreadId(), WM_APP, 0, 0);
         PostQuitMessage(7);
         movie.get();
-        HWND idle = FindWindowA("ZORQTIDLE", "");
+        HWND idle = idleWindow();
         EXPECT_TRUE(idle && !IsWindowVisible(idle));
         MSG message{};
         EXPECT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));

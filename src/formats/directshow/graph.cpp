@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/paths.h"
+#include "formats/directshow/connect.h"
 #include "formats/directshow/hand_off.h"
 
 namespace zor::dshow {
@@ -63,6 +64,7 @@ bool findUpstream(IBaseFilter* filter, const GUID& formatType, MediaType& type) 
 }  // namespace
 
 bool Graph::BuildGraph(const char* name, std::span<const AM_MEDIA_TYPE> types) {
+    if (isOwnFormat(name)) return false;
     startCom();
     Ref<IMediaFilter> whole;
     const bool built =
@@ -93,8 +95,7 @@ bool Graph::connect(const GUID& majorType) {
     Ref<IPin> pin;
     const bool typed =
         SUCCEEDED(builder_->FindPin(source_.get(), PINDIR_OUTPUT, nullptr, &majorType, TRUE, 0, pin.out()));
-    return SUCCEEDED(builder_->RenderStream(nullptr, typed ? &majorType : nullptr, source_.get(), nullptr,
-                                            renderer_.get()));
+    return renderStream(builder_.get(), typed ? majorType : GUID_NULL, source_.get(), renderer_.get());
 }
 
 bool Graph::selectTimeFormat(const GUID& format) {

@@ -123,9 +123,8 @@ Owned<Track> readTrack(const Movie& movie, ByteSpan atom, Media media) {
     }
     if (!readEdits(movie, *track, findAtom(findAtom(atom, "edts"), "elst"))) return nullptr;
 
-    // A track without usable samples does not keep the others from being read.
     const bool isPcm = track->sound && track->sound->coding != SoundCoding::Other;
-    track->samples.read(tables, isPcm ? track->sound->frameBytes() : 1);
+    if (!track->samples.read(tables, isPcm ? track->sound->frameBytes() : 1)) return nullptr;
     return track;
 }
 

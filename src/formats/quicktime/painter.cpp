@@ -21,15 +21,19 @@ bool Painter::prepare(const Movie& movie, const Track& track, u32 width, u32 hei
     return scaler_ != nullptr;
 }
 
-void Painter::paint(u32 sample, u32* frame) {
-    if (sample == painted_) return;
-    decodeUpTo(sample);
+bool Painter::paint(u32 sample, u32* frame) {
+    if (sample == painted_) return true;
+    if (!decodeUpTo(sample)) return false;
     painted_ = sample;
 
     const FrameView view{rowOf(picture_, 0), -i32(picture_.rowBytes), widthOf(picture_), heightOf(picture_),
                          32};
-    if (scaler_) return ScaleImage(*scaler_, frame, view, false);
-    convertTo32(reinterpret_cast<u8*>(frame), i32(view.width * 4), view, true);
+    if (scaler_) {
+        ScaleImage(*scaler_, frame, view, false);
+    } else {
+        convertTo32(reinterpret_cast<u8*>(frame), i32(view.width * 4), view, true);
+    }
+    return true;
 }
 
 void Painter::paintBlank(u32* frame) {
@@ -37,7 +41,7 @@ void Painter::paintBlank(u32* frame) {
     painted_ = NoSample;
 }
 
-void Painter::decodeUpTo(u32 sample) {
+bool Painter::decodeUpTo(u32 sample) {
     // Only Animation builds on the frames before.
     u32 next = sample;
     if (track_->video->coding == VideoCoding::Animation) {
@@ -48,30 +52,31 @@ void Painter::decodeUpTo(u32 sample) {
             std::memset(picture_.pixels, 0, size_t{picture_.rowBytes} * heightOf(picture_));
         }
     }
-    for (; next <= sample; next++) decode(next);
+    decoded_ = NoSample;
+    for (; next <= sample; next++) {
+        if (!decode(next)) return false;
+    }
     decoded_ = sample;
+    return true;
 }
 
-void Painter::decode(u32 sample) {
+// A sample that the file does not hold in full changes nothing.
+bool Painter::decode(u32 sample) {
+    const Extent extent = track_->samples.extentOf(sample);
+    const u32 size = u32(extent.bytes);
+    if (size == 0 || extent.offset > movie_->fileSize || size > movie_->fileSize - extent.offset) return true;
+    if (size > data_.size() && !data_.allocate(size)) return false;
+    if (movie_->read(extent.offset, data_.begin(), size) != size) return true;
+
     const VideoDescription& video = *track_->video;
-    const ByteSpan data = load(sample);
-    if (data.empty()) return;
+    const ByteSpan data(data_.begin(), size);
     switch (video.coding) {
     case VideoCoding::Raw: drawRaw(video, data, picture_); break;
     case VideoCoding::Animation: drawAnimation(video, data, picture_); break;
-    case VideoCoding::Jpeg: VicDecodeJpeg(data, &picture_); break;
-    case VideoCoding::Png: VicDecodePng(data, &picture_); break;
+    case VideoCoding::Jpeg: return VicDecodeJpeg(data, &picture_) != VicOutOfMemory;
+    case VideoCoding::Png: return VicDecodePng(data, &picture_) != VicOutOfMemory;
     }
-}
-
-// Empty when the file does not hold all of it.
-ByteSpan Painter::load(u32 sample) {
-    const Extent extent = track_->samples.extentOf(sample);
-    if (extent.offset > movie_->fileSize || extent.bytes > movie_->fileSize - extent.offset) return {};
-    const u32 size = u32(extent.bytes);
-    if (size > data_.size() && !data_.allocate(size)) return {};
-    if (size == 0 || movie_->read(extent.offset, data_.begin(), size) != size) return {};
-    return {data_.begin(), size};
+    return true;
 }
 
 }  // namespace zor::qt

@@ -16,8 +16,9 @@ public:
     // The track has a description and samples. False when memory runs out.
     bool prepare(const Movie& movie, const Track& track, u32 width, u32 height);
 
-    // Leaves frame, whose rows have no padding, as it is when it shows that sample already.
-    void paint(u32 sample, u32* frame);
+    // Leaves frame, whose rows have no padding, as it is when it shows that sample already, and
+    // when memory runs out, which gives false.
+    bool paint(u32 sample, u32* frame);
 
     // For the times at which the track shows nothing.
     void paintBlank(u32* frame);
@@ -25,9 +26,8 @@ public:
 private:
     static constexpr u32 NoSample = ~0u;
 
-    void decodeUpTo(u32 sample);
-    void decode(u32 sample);
-    ByteSpan load(u32 sample);
+    bool decodeUpTo(u32 sample);
+    bool decode(u32 sample);
 
     const Movie* movie_ = nullptr;
     const Track* track_ = nullptr;

@@ -3,20 +3,16 @@
 #include <numeric>
 
 #include "core/message.h"
-#include "core/paths.h"
-#include "core/text.h"
 #include "formats/quicktime/idle_window.h"
-#include "zorutil/quicktime.h"
+#include "os/file.h"
 
 namespace zor::qt {
 
 Owned<Movie> openByName(const char* name, MessageCallback callback) {
-    constexpr size_t LongestPath = 255;
-    if (!name) return nullptr;
-    char path[ZorPathSize];
-    copyText(path, name);
-    ExpandFileName(path);
-    if (std::strlen(name) >= sizeof path || std::strlen(path) > LongestPath) {
+    constexpr size_t LongestPath = 255;  // what a length byte can say
+    if (!name || !*name) return nullptr;
+    char path[LongestPath + 1];
+    if (!os::fullPath(name, path, sizeof path)) {
         report(callback, MessageWarning,
                "QuickTime couldn't open this file, probably because it was a\n"
                "long filename or used unusual characters.\n\n"

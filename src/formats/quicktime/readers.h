@@ -1,7 +1,8 @@
-// What the video reader and the sound reader share.
+// What the video reader and the sound reader share, and what they tell only the library.
 #pragma once
 
 #include "formats/quicktime/movie.h"
+#include "zorutil/quicktime.h"
 
 namespace zor::qt {
 
@@ -10,5 +11,8 @@ Owned<Movie> openByName(const char* name, MessageCallback callback);
 
 // So many frames over the movie's duration, as frames per second; reduced only as far as 32 bits demand.
 void averageRate(const Movie& movie, u32 frames, u32& rateNum, u32& rateDen);
+
+// Whether the last QTFileGet left its frame undrawn for want of memory.
+bool ranOutOfMemory(const QTFile* qt);
 
 }  // namespace zor::qt

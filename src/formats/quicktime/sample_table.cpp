@@ -10,8 +10,14 @@ bool SampleTable::read(ByteSpan atoms, u32 unitBytes) {
         readKeySamples(findAtom(atoms, "stss"))) {
         return true;
     }
-    *this = {};
-    return false;
+    count_ = 0;
+    return !outOfMemory_;
+}
+
+template <class Entry>
+bool SampleTable::allocate(Table<Entry>& table, u32 count) {
+    outOfMemory_ = count != 0 && !table.allocate(count);
+    return table.size() != 0;
 }
 
 bool SampleTable::holdOne(Extent extent, u32 duration) {
@@ -32,14 +38,14 @@ bool SampleTable::readSizes(ByteSpan atom, u32 unitBytes) {
     if (count_ == 0) return false;
     if (uniformSize_) return true;
 
-    if (!sizeSums_.allocate(count_ + 1)) return false;
+    if (!allocate(sizeSums_, count_ + 1)) return false;
     for (u32 i = 0; i < count_; i++) sizeSums_[i + 1] = sizeSums_[i] + reader.be32();
     return true;
 }
 
 bool SampleTable::readTimes(ByteSpan atom) {
     VersionedReader reader(atom);
-    if (!timeRuns_.allocate(reader.count(8))) return false;
+    if (!allocate(timeRuns_, reader.count(8))) return false;
     u64 time = 0;
     u32 sample = 0;
     for (TimeRun& run : timeRuns_) {
@@ -54,14 +60,14 @@ bool SampleTable::readTimes(ByteSpan atom) {
 bool SampleTable::readChunkOffsets(ByteSpan atoms) {
     const ByteSpan wide = findAtom(atoms, "co64");
     VersionedReader reader(wide.empty() ? findAtom(atoms, "stco") : wide);
-    if (!chunkOffsets_.allocate(reader.count(wide.empty() ? 4 : 8))) return false;
+    if (!allocate(chunkOffsets_, reader.count(wide.empty() ? 4 : 8))) return false;
     for (u64& offset : chunkOffsets_) offset = wide.empty() ? reader.be32() : reader.be64();
     return true;
 }
 
 bool SampleTable::readChunkRuns(ByteSpan atom) {
     VersionedReader reader(atom);
-    if (!chunkRuns_.allocate(reader.count(12))) return false;
+    if (!allocate(chunkRuns_, reader.count(12))) return false;
     ChunkRun previous{};
     const auto samplesBefore = [&](u32 chunk) {
         return previous.firstSample + u64{chunk - previous.firstChunk} * previous.samplesPerChunk;
@@ -81,7 +87,7 @@ bool SampleTable::readKeySamples(ByteSpan atom) {
     VersionedReader reader(atom);
     const u32 marked = reader.count(4);
     if (marked == 0) return true;
-    if (!keySamples_.allocate(marked + 1)) return false;
+    if (!allocate(keySamples_, marked + 1)) return false;
     for (u32 i = 0; i < marked; i++) keySamples_[i + 1] = std::max(keySamples_[i], reader.be32() - 1);
     return true;
 }

@@ -14,7 +14,7 @@ struct Extent {
 class SampleTable {
 public:
     // Reads the atoms of a sample table. Sound gives its samples the size 1 whatever they take: unitBytes is
-    // what that stands for. False, and no samples, when a table is missing or damaged or memory runs out.
+    // what that stands for. Missing or damaged tables give no samples. False when memory runs out.
     bool read(ByteSpan atoms, u32 unitBytes);
 
     // A table of one sample; false when memory runs out.
@@ -49,6 +49,9 @@ private:
         u32 samplesPerChunk;
     };
 
+    template <class Entry>
+    bool allocate(Table<Entry>& table, u32 count);
+
     bool readSizes(ByteSpan atom, u32 unitBytes);
     bool readTimes(ByteSpan atom);
     bool readChunkOffsets(ByteSpan atoms);
@@ -56,6 +59,7 @@ private:
     bool readKeySamples(ByteSpan atom);
     Extent restOfChunk(u32 sample, u64 position) const;
 
+    bool outOfMemory_ = false;
     u32 count_ = 0;
     u32 uniformSize_ = 0;  // 0: the sizes are in sizeSums_
     Table<u64> sizeSums_;

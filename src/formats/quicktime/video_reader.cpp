@@ -14,6 +14,7 @@ struct QTFileState : QTFile {
     const Track* video;
     Painter painter;
     Owned<u32[]> buffer;
+    bool outOfMemory;
 };
 
 // What a track shows at a movie time.
@@ -50,6 +51,10 @@ u32 roundingAllowance(const QTFileState& qt) {
 }
 
 }  // namespace
+
+bool qt::ranOutOfMemory(const QTFile* qt) {
+    return static_cast<const QTFileState*>(qt)->outOfMemory;
+}
 
 ZOR_API(QTFile*) QTFileOpen(const char* name, uint32_t, uint32_t, MessageCallback callback) {
     Owned<Movie> movie = openByName(name, callback);
@@ -90,11 +95,8 @@ ZOR_API(uint32_t) QTFileGet(QTFile* file) {
     const u32 target = u32(std::min<u64>(u64{qt.nextFrame} * qt.duration / qt.frameCount, LongestTime));
     const Shown shown = shownAt(movie, *qt.video, std::max(target + roundingAllowance(qt), qt.time));
     qt.time = shownAt(movie, *qt.video, qt.time).isLast ? target : shown.since;
-    if (shown.sample) {
-        qt.painter.paint(*shown.sample, qt.buffer.get());
-    } else {
-        qt.painter.paintBlank(qt.buffer.get());
-    }
+    if (!shown.sample) qt.painter.paintBlank(qt.buffer.get());
+    qt.outOfMemory = shown.sample && !qt.painter.paint(*shown.sample, qt.buffer.get());
     qt.frameBytes = u32(movie.dataSize(qt.time, qt.duration / qt.frameCount));
     qt.nextFrame++;
     return 0;

@@ -1,5 +1,4 @@
-#include "zorutil/quicktime.h"
-
+#include "formats/quicktime/readers.h"
 #include "gfile/source.h"
 
 namespace zor::gfile {
@@ -25,6 +24,7 @@ ReadResult readQuickTime(Record& gf) {
         QTFile* const qt = gf.qtFile;
         if (!gf.started) QTFileGoto(qt, gf.firstFrame);
         QTFileGet(qt);
+        if (zor::qt::ranOutOfMemory(qt)) return ReadResult::OutOfMemory;
         gf.frameBytes = qt->frameBytes;
         showFrame(gf, qt->frame, i32(qt->pitch), qt->bits);
         return ReadResult::SamePalette;
