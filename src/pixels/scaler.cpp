@@ -22,6 +22,16 @@ constexpr u32 BandCount = 16;
 constexpr u32 NarrowestBand = 16;
 constexpr u32 RingBudget = 32 * 1024;  // bytes; a strip is as wide as this allows
 
+// A strip goes down the frame in steps that the processor does not foresee, and on a runner's thread the rows
+// are usually in another core's cache.
+constexpr i32 PrefetchRows = 3;
+
+[[gnu::always_inline]] inline void prefetch(const void* start, u32 bytes) {
+    const u8* first = static_cast<const u8*>(start);
+    for (u32 offset = 0; offset < bytes; offset += 64) __builtin_prefetch(first + offset);
+    __builtin_prefetch(first + bytes);
+}
+
 // The four channels of a pixel.
 struct Sample {
     __m128d front, back;
@@ -106,6 +116,7 @@ public:
         for (u32 y = 0; y < scaler_.destHeight; y++) {
             const TapRange taps = rows.taps(y);
             for (next = std::max(next, taps.first); next < taps.end(); next++) {
+                prefetchRow(rows.reflected(next + PrefetchRows));
                 loadRow(rows.reflected(next));
                 filterRow(band_.ring + slotOf(next) * plan_.ringPitch);
             }
@@ -113,6 +124,8 @@ public:
                 band_.taps[tap] = band_.ring + slot * plan_.ringPitch;
                 if (++slot == rows.mostTaps()) slot = 0;
             }
+            prefetch(dest + std::min(y + PrefetchRows, scaler_.destHeight - 1) * scaler_.destWidth + first_,
+                     width_ * 4);
             sumRows(dest + y * scaler_.destWidth + first_, rows.weights(y), taps.count);
         }
     }
@@ -123,6 +136,11 @@ private:
         const u8* pixels = peekPixels(band_.pixels, source_, x, y, count);
         if (premultiply_) premultiplyPixels(band_.pixels, pixels, count);
         widen(band_.samples + (position - span_.first), premultiply_ ? band_.pixels : pixels, count);
+    }
+
+    [[gnu::always_inline]] void prefetchRow(u32 y) const {
+        const u32 from = std::clamp(span_.first, 0, i32(source_.width) - 1);
+        prefetch(source_.at(from, y), std::min(span_.count, source_.width - from) * (source_.depth / 8));
     }
 
     void loadRow(u32 y) const {
