@@ -215,6 +215,23 @@ TEST_F(PlatformSources, TheChainKeepsItsOrder) {
     EXPECT_STREQ(openSound("only")->name, "only.mov");
 }
 
+TEST_F(PlatformSources, AnAviOf2GbOpensWithAWarning) {
+    const BrokenDirectShow broken;
+    writeFile("large.avi", aviFile({1, 1, 32, {}, {words({7})}}));
+    for (const uint32_t size : {0x7FFFFFFFu, 0x80000000u}) {
+        std::filesystem::resize_file("large.avi", size);
+        MessageLog log;
+        log.cancels = [](const Message&) { return true; };
+        EXPECT_TRUE(PictureInput("large.avi", "", log.callback));
+        ASSERT_EQ(log.all.size(), size >> 31);
+        for (const Message& message : log.all) {
+            EXPECT_EQ(message.level, MessageWarning);
+            EXPECT_TRUE(message.text.starts_with("This AVI file is larger than 2 GB.\n\nYou need"));
+        }
+    }
+    std::filesystem::remove("large.avi");
+}
+
 TEST_F(PlatformSources, ALargeJpegIsAMovieOfOneFrame) {
     PictureInput large(muxed::path("large.jpg"), "/Z1000");
     EXPECT_EQ(std::tuple(large->srcRateNum, large->srcRateDen, large->hasAlpha), std::tuple(15u, 1u, 0u));
