@@ -1,5 +1,7 @@
-// Uncompressed AVI files, put together by hand.
+// AVI files, put together by hand.
 #pragma once
+
+#include <algorithm>
 
 #include "support/files.h"
 
@@ -10,6 +12,7 @@ struct AviVideo {
     uint32_t bits;
     std::vector<uint32_t> colors;
     std::vector<Bytes> frames;  // at 10 a second
+    uint32_t compression = 0;
 };
 
 inline Bytes riffChunk(std::string_view id, std::initializer_list<Bytes> parts,
@@ -51,10 +54,12 @@ inline Bytes aviFile(const AviVideo& video) {
         const Bytes chunk = riffChunk("00db", {frame});
         data.insert(data.end(), chunk.begin(), chunk.end());
     }
+    Bytes format = bitmapHeader(video.width, video.height, video.bits, video.colors);
+    std::ranges::copy(words({video.compression}), &format[16]);
     const Bytes stream = riffChunk(
         "LIST",
         {riffChunk("strh", {words({Vids, 0, 0, 0, 0, 1, 10, 0, count, 0, 0, 0, 0, height << 16 | width})}),
-         riffChunk("strf", {bitmapHeader(video.width, video.height, video.bits, video.colors)})},
+         riffChunk("strf", {format})},
         "strl");
     const Bytes header =
         riffChunk("avih", {words({100000, 0, 0, HasIndex, count, 0, 1, 0, width, height, 0, 0, 0, 0})});

@@ -165,6 +165,9 @@ TEST_F(PlatformSources, AviFramesOfEveryShape) {
         {"top-down", {1, -2, 8, {A, B}, {{0, 9, 9, 9, 1, 9, 9, 9}}}, {{A, B}}},
         {"sixteen bits", {2, 1, 16, {}, {{0x1F, 0x00, 0x00, 0x7C}}}, {{0x0000F8, 0xF80000}}},
         {"a short frame", {1, 2, 32, {}, {words({A, B}), words({C})}}, {{B, A}, {B, C}}},
+        {"through a codec",
+         {4, 1, 8, {A, B, C}, {{4, 1, 0, 1}, {1, 2, 3, 0, 0, 1}}, BI_RLE8},
+         {{B, B, B, B}, {C, A, A, A}}},
         {"an empty frame", {1, 1, 32, {}, {words({A}), {}, words({B})}}, {{A}, {A}, {B}}},
     };
     for (const auto& each : cases) {
@@ -174,6 +177,7 @@ TEST_F(PlatformSources, AviFramesOfEveryShape) {
         ASSERT_TRUE(input);
         EXPECT_EQ(input->kind, GFileAvi);
         EXPECT_EQ(input.rest(), each.frames);
+        EXPECT_EQ(input->frameBytes, each.video.frames.back().size());
     }
 }
 
@@ -183,6 +187,7 @@ TEST_F(PlatformSources, TheChainKeepsItsOrder) {
     writeFile("avi.mov", readFile("both.avi"));
     copied("png.mov", "both.mov");
     copied("png.mov", "only.mov");
+    writeFile("no-codec.avi", aviFile({1, 1, 24, {}, {words({1})}, mmioFOURCC('N', 'O', 'P', 'E')}));
     writeText("text.tif", "no picture, whatever the name");
     const struct {
         std::string name;
@@ -200,6 +205,7 @@ TEST_F(PlatformSources, TheChainKeepsItsOrder) {
         {copied("large.jpg", "large.bin"), GFileQuickTime, 0},
         {copied("still.png", "still.bin"), GFilePng, 0},
         {muxed::path("signed8.mov"), GFileSoundOnly, 1},
+        {"no-codec.avi", 0, 2},
         {"text.tif", 0, 2},
         {vectorPath("convert-movie.raw"), GFileRawFrames, 0},
     };
@@ -208,7 +214,7 @@ TEST_F(PlatformSources, TheChainKeepsItsOrder) {
         const MessageLog log;
         const PictureInput input(each.name, "", log.callback);
         EXPECT_EQ(input ? input->kind : 0, each.kind) << each.name;
-        EXPECT_EQ(broken.attempts, each.graphs) << each.name;
+        EXPECT_EQ(broken.attempts, isEmulated() ? 0 : each.graphs) << each.name;
         EXPECT_EQ(log.all.size(), input ? 0u : 1u) << each.name;
     }
     EXPECT_STREQ(PictureInput("only")->name, "only.mov");

@@ -15,6 +15,13 @@ void startCom() {
     if (!started.exchange(true)) CoInitializeEx(nullptr, COINIT_MULTITHREADED);
 }
 
+// Wine without GStreamer makes graphs, and threads for them, but has no filter that could read any file.
+bool hasStandardFilters() {
+    Ref<IClassFactory> factory;
+    return SUCCEEDED(CoGetClassObject(CLSID_AviSplitter, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                      reinterpret_cast<void**>(factory.out())));
+}
+
 // Whether test(pin, filter) holds for a pin with this direction; filter is the one it is connected to, or
 // null.
 template <class Test>
@@ -68,7 +75,7 @@ bool Graph::BuildGraph(const char* name, std::span<const AM_MEDIA_TYPE> types) {
     startCom();
     Ref<IMediaFilter> whole;
     const bool built =
-        graph_.create(CLSID_FilterGraph, IID_IGraphBuilder) &&
+        hasStandardFilters() && graph_.create(CLSID_FilterGraph, IID_IGraphBuilder) &&
         builder_.create(CLSID_CaptureGraphBuilder2, IID_ICaptureGraphBuilder2) &&
         SUCCEEDED(builder_->SetFiltergraph(graph_.get())) && addSource(name) &&
         SUCCEEDED(CreateMediaReaderFilter(u32(types.size()), types.data(), renderer_.out())) &&
