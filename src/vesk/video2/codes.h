@@ -86,8 +86,36 @@ private:
     u8 entries_[1 << LongestCode] = {};
 };
 
-// The run symbols below these are a count of zero coefficients.
-enum RunSymbol : u32 { LongRun = 11, EndOfBlock = 12, SevenInARow = 13 };
-constexpr u32 LongRunBits = 6;
+// The runs of zeros between the coefficients of one block.
+class RunReader {
+public:
+    explicit RunReader(const PrefixCode& code) : code_(code) {}
+
+    // Moves a scan position past the next run; false when the block ends. The window needs room for a symbol,
+    // and is left with no less than a symbol would leave.
+    bool advance(u32& position, BitWindow& window) {
+        if (withoutRun_ > 0) {
+            --withoutRun_;
+        } else if (const u32 symbol = code_.read(window); symbol < LongRun) {
+            position += symbol;
+        } else if (symbol == EndOfBlock) {
+            return false;
+        } else if (symbol == SevenInARow) {
+            withoutRun_ = 6;
+        } else {
+            window.refill();
+            position += window.read(LongRunBits);
+        }
+        return position < 64;
+    }
+
+private:
+    // The symbols below these are a count of zeros.
+    enum : u32 { LongRun = 11, EndOfBlock = 12, SevenInARow = 13 };
+    static constexpr u32 LongRunBits = 6;
+
+    const PrefixCode& code_;
+    u32 withoutRun_ = 0;  // coefficients that still follow with no symbol before them
+};
 
 }  // namespace zor::vesk

@@ -68,8 +68,7 @@ Deblocker::BlockRows Deblocker::blockRows(i32 side) const {
 
 void Deblocker::Vesk2DeblockRow(u32 column) const {
     noteEdges(column);
-    // A macroblock's right columns have their vertical boundary only with the next one, hence the further
-    // lag.
+    // Horizontal boundaries trail by one more: a macroblock's right edge is filtered only with the next one.
     if (column >= 1) smoothAndFilterVertically(column - 1);
     if (column >= 2) filterHorizontally(column - 2);
     if (column + 1 < row_.columns) return;

@@ -62,7 +62,7 @@ void Vesk2ExpandSlices(const Expansion& expansion, const VeskSliceLayout& layout
 void Vesk2Expand(u32 first, u32 count, const Vesk2Frame& frame, const VeskPlaneSet& planes,
                  const VeskSliceLayout& layout, u8* seamScratch) {
     const u32 end = std::min(first + count, layout.sliceCount);
-    if (first >= end || planes.lumaWidth == 0 || planes.lumaHeight == 0) return;
+    if (first >= end) return;
 
     const FrameFlags flags = {headerWord(frame.video, 0)};
     std::optional<FloatMode> floatMode;

@@ -38,7 +38,7 @@ void filterResidual(Residual<Side>& residual, const u8* classes, const DcValues<
             const u32 after = Vertical ? blockAt(across, along) : blockAt(along, across);
             const u32 code = Vesk2PairTest(classes[before], classes[after], dc[after] - dc[before]);
             if (code == 0) continue;
-            residual.samples(before);
+            residual.fillIn(before);
             (Vertical ? Vesk2PairFilter : Vesk2PairFilter2)(code, residual.samples(after), ResidualPitch);
         }
     }

@@ -30,20 +30,25 @@ public:
         return origin(block);
     }
 
-    i16* samples(u32 block) {
-        if (withSamples_ >> block & 1) return origin(block);
+    // Gives a block that is still a constant its samples.
+    void fillIn(u32 block) {
+        if (withSamples_ >> block & 1) return;
         i16* const rows = newSamples(block);
         const Words constant = Words::all(constants_[block]);
 #pragma GCC unroll 8
         for (u32 y = 0; y < BlockSize; ++y) constant.store(rows + y * ResidualPitch);
-        return rows;
+    }
+
+    i16* samples(u32 block) {
+        fillIn(block);
+        return origin(block);
     }
 
     void addTo(const MacroblockPixels& pixels) {
         for (u32 left = 0; left < Side * Side; left += 2) {
             const VeskPlane to = pixels.block<Side>(blockColumn(left), blockRow(left));
             if (withSamples_ >> left & 3) {
-                samples(left + 1);
+                fillIn(left + 1);
                 Vesk2AddClamped(to, samples(left));
             } else if (constants_[left] | constants_[left + 1]) {
                 addConstants(to, constants_[left], constants_[left + 1]);

@@ -21,7 +21,7 @@ struct PlaneRow {
 
 // Where two calls meet, both decode the first row of the later slice and each writes one half of it.
 struct MacroblockRow {
-    // The memory is a call's own, and lives on its stack: 200 bytes for each macroblock of the width.
+    // The memory is a call's own, and lives on its stack: 208 bytes for each macroblock of the width.
     static size_t bytesFor(u32 columns);
     MacroblockRow(u32 columnCount, void* memory);
 

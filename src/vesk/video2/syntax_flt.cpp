@@ -125,10 +125,9 @@ void Vesk2ReadCoefsFlt(BlockFlt& block, BitReader& bits, const BlockCodingFlt& c
     block.coefficients[0] = float(dc) * 0.125f + (TransformBiasFlt + 0.5f);
 
     const PrefixCode& levels = LevelCodesFlt[tablesB];
-    const PrefixCode& runs = RunCodesFlt[tablesB];
+    RunReader runs(RunCodesFlt[tablesB]);
     BitReader local = bits;
     u32 count = 0, indexBits = 0;
-    u32 withoutRun = 0;  // levels that still follow with no run symbol before them
     for (u32 position = 1; position < 64; ++position) {
         BitWindow window(local);
         const i32 level = window.withSign(window.magnitudeOfClass(levels.read(window)));
@@ -136,20 +135,7 @@ void Vesk2ReadCoefsFlt(BlockFlt& block, BitReader& bits, const BlockCodingFlt& c
         block.coefficients[index] = float(level) * (coding.weights[index % 8 * 8 + index / 8] * coding.scale);
         count += level != 0;
         indexBits |= index;
-        if (position == 63) break;
-
-        if (withoutRun > 0) {
-            --withoutRun;
-        } else if (const u32 symbol = runs.read(window); symbol < LongRun) {
-            position += symbol;
-        } else if (symbol == EndOfBlock) {
-            break;
-        } else if (symbol == SevenInARow) {
-            withoutRun = 6;
-        } else {
-            window.refill();
-            position += window.read(LongRunBits);
-        }
+        if (position == 63 || !runs.advance(position, window)) break;
     }
     bits = local;
     block.count = count;

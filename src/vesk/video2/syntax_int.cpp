@@ -122,24 +122,11 @@ void Vesk2ReadCoefsInt(BlockInt& block, BitReader& bits, const BlockCodingInt& c
     block.coefficients[0] = i16(8 * dc + 32);  // the 32 rounds every sample of the transform
 
     BitReader local = bits;
-    u32 count = 0, position = 0, lastPosition = 0;
-    u32 withoutRun = 0;  // coefficients that still follow with no run symbol before them
-    while (++position < 64) {
+    RunReader runs(coding.runs);
+    u32 count = 0, lastPosition = 0;
+    for (u32 position = 1; position < 64; ++position) {
         BitWindow window(local);
-        if (withoutRun > 0) {
-            --withoutRun;
-        } else if (const u32 symbol = coding.runs.read(window); symbol < LongRun) {
-            position += symbol;
-        } else if (symbol == EndOfBlock) {
-            break;
-        } else if (symbol == SevenInARow) {
-            withoutRun = 6;
-        } else {
-            position += window.read(LongRunBits);
-            window.refill();
-        }
-        if (position > 63) break;
-
+        if (!runs.advance(position, window)) break;
         const i32 level = window.withSign(window.magnitudeOfClass(readUnary(window) + 1));
         const u32 index = ScanInt[position];
         block.coefficients[index] = i16(((u32(level) * coding.matrix[index] << coding.shift) + 64) >> 7);
