@@ -65,7 +65,7 @@ typedef struct ZorOFlic {
 /* Creates or replaces an FLC file, which the caller completes with ZorOFlicClose. A name without an extension
  * gets ".flc". speed is milliseconds per frame or, when negative, minus hundred-thousandths of a second.
  * Null when the width is odd, a size is 0 or above 8192, the file cannot be written or memory runs out. */
-ZOR_API(ZorOFlic*) ZorOFlicCreate(const char* name, uint32_t width, uint32_t height, int32_t speed);
+ZOR_API(ZorOFlic*) ZorOFlicCreate(const char* name, uint16_t width, uint16_t height, int32_t speed);
 
 /* Appends a frame of width x height indices, rows back to back. A null palette is the one of the frame
  * before, at first black. Returns 1, or 0 with error set when a write has failed or the file is full

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/paths.h"
 #include "core/text.h"
 #include "ogfile/output.h"
@@ -12,15 +14,16 @@ u32 paddedWidth(const Output& og) {
 
 Creation create(Output& og, const Request& request) {
     const u64 frameTime = u64{og.rateDen} * 100000 / og.rateNum;
+    if (frameTime > INT32_MAX || std::max(paddedWidth(og), og.height) > UINT16_MAX) return Creation::Failed;
     char fileName[NameSize];
-    if (frameTime > INT32_MAX || !withDefaultExtension(fileName, og.name, ".flc")) return Creation::Failed;
+    if (!withDefaultExtension(fileName, og.name, ".flc")) return Creation::Failed;
     if (!mayOverwrite(fileName, request)) return Creation::Refused;
 
     if (og.width != paddedWidth(og) || og.inputPitch != og.width) {
         og.frameBlock = allocateArray<u8>(CheckedSize(paddedWidth(og)) * og.height, "ogfile");
         if (!og.frameBlock) return Creation::Failed;
     }
-    og.flic = ZorOFlicCreate(og.name, paddedWidth(og), og.height, -i32(frameTime));
+    og.flic = ZorOFlicCreate(og.name, u16(paddedWidth(og)), u16(og.height), -i32(frameTime));
     copyText(og.description, og.name);
     return og.flic ? Creation::Done : Creation::Failed;
 }

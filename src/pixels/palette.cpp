@@ -132,11 +132,7 @@ void convertToIndices(u8* dest, i32 destPitch, const FrameView& frame, u16* colo
 
 void countColors(u32* histogram, const FrameView& frame) {
     forEachKeyStretch(frame, [histogram](u32, u32, const ColorKey18* keys, u32 count) {
-        for (u32 i = 0; i < count; i++) {
-            // A long movie's background would wrap, and then count for next to nothing.
-            if (++histogram[keys[i]] == 0) [[unlikely]]
-                histogram[keys[i]] = UINT32_MAX;
-        }
+        for (u32 i = 0; i < count; i++) histogram[keys[i]]++;
     });
 }
 

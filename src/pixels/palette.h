@@ -34,7 +34,6 @@ void convertToIndices(u8* dest, i32 destPitch, const FrameView& frame, u16* colo
                       const RgbPalette& palette, u32 first, u32 count);
 
 // Adds 1 to one of histogram's ColorKeyCount counters for each pixel of a frame of any depth.
-// A full counter stays full.
 void countColors(u32* histogram, const FrameView& frame);
 
 // Adds 1 to one of usage's 256 counters for each pixel of an 8-bit frame.

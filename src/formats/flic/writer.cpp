@@ -86,7 +86,7 @@ void putAt(ZorFile* file, u32 position, T value) {
 
 }  // namespace
 
-ZOR_API(ZorOFlic*) ZorOFlicCreate(const char* name, uint32_t width, uint32_t height, int32_t speed) {
+ZOR_API(ZorOFlic*) ZorOFlicCreate(const char* name, uint16_t width, uint16_t height, int32_t speed) {
     if (width % 2 != 0 || width == 0 || height == 0 || width > LargestSide || height > LargestSide)
         return nullptr;
     char path[sizeof(ZorFile::name)];
@@ -103,7 +103,7 @@ ZOR_API(ZorOFlic*) ZorOFlicCreate(const char* name, uint32_t width, uint32_t hei
     flic->firstFrame = frames[1];
     flic->work = frames[2];
 
-    const FileHeader header = headerFor(u16(width), u16(height), speed);
+    const FileHeader header = headerFor(width, height, speed);
     flic->file = ZorFileCreate(FileBufferSize, path);
     if (!flic->file || ZorFilePut(flic->file, &header, sizeof header) != sizeof header) return nullptr;
     return flic.release();

@@ -48,7 +48,7 @@ Bytes zerosWith(size_t size, const std::map<size_t, Bytes>& pieces) {
 }
 
 TEST_F(FlicWriter, RefusesSizesThatTheFormatCannotHold) {
-    for (const auto& [width, height] : {std::pair{319, 200}, {0, 2}, {2, 0}, {8194, 2}, {2, 65538}}) {
+    for (const auto& [width, height] : {std::pair{319, 200}, {0, 2}, {2, 0}, {8194, 2}, {2, 8193}}) {
         EXPECT_FALSE(ZorOFlicCreate("out", width, height, 50)) << width << " x " << height;
     }
     EXPECT_FALSE(std::filesystem::exists("out.flc"));
