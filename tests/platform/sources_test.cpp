@@ -55,6 +55,15 @@ private:
     DWORD cookie_ = 0;
 };
 
+// The 32-bit std::filesystem::resize_file stops short of 2 GB.
+void setFileSize(const char* name, uint32_t size) {
+    const HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    LONG high = 0;
+    SetFilePointer(file, LONG(size), &high, FILE_BEGIN);
+    EXPECT_TRUE(SetEndOfFile(file));
+    CloseHandle(file);
+}
+
 void expectVideo(const std::string& name, uint32_t kind, const char* typeText, int tolerance) {
     SCOPED_TRACE(name);
     PictureInput whole(name, "/Z1000");
@@ -226,7 +235,7 @@ TEST_F(PlatformSources, AnAviOf2GbOpensWithAWarning) {
     const BrokenDirectShow broken;
     writeFile("large.avi", aviFile({1, 1, 32, {}, {words({7})}}));
     for (const uint32_t size : {0x7FFFFFFFu, 0x80000000u}) {
-        std::filesystem::resize_file("large.avi", size);
+        setFileSize("large.avi", size);
         MessageLog log;
         log.cancels = [](const Message&) { return true; };
         EXPECT_TRUE(PictureInput("large.avi", "", log.callback));
