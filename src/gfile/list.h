@@ -24,4 +24,12 @@ bool isPattern(const char* name);
 // False at the end of the list, after which it starts over.
 bool GFileNextListEntry(GFile& gf, ListEntry& entry);
 
+// Whether the entry just given is the last of one round of its line.
+inline bool endsRound(const GFile& gf) {
+    return gf.seqNext >= gf.seqLimit;
+}
+
+// At the end of a round: passes over up to so many further rounds of the line, and tells how many.
+u32 skipRounds(GFile& gf, u32 most);
+
 }  // namespace zor::gfile

@@ -85,7 +85,7 @@ bool isPattern(const char* name) {
 }
 
 bool GFileNextListEntry(GFile& gf, ListEntry& entry) {
-    if (gf.seqNext >= gf.seqLimit) {
+    if (endsRound(gf)) {
         const bool onlyLineDone = !gf.listFile && gf.seqLimit != 0 && gf.listRepeat == 0;
         if (!nextLine(gf, entry)) return false;
         gf.seqReverse = 0;
@@ -99,6 +99,12 @@ bool GFileNextListEntry(GFile& gf, ListEntry& entry) {
     // A name too long for its number is far too long for a file, and fails to open as it stands.
     static_cast<void>(GFileFormatSequenceName(entry.name, gf.seqPattern, number));
     return true;
+}
+
+u32 skipRounds(GFile& gf, u32 most) {
+    const u32 skipped = std::min(u32(gf.listRepeat), most);
+    gf.listRepeat -= i32(skipped);
+    return skipped;
 }
 
 }  // namespace zor::gfile

@@ -37,6 +37,8 @@ struct Record : GFile {
     const Source* source;  // null until one has opened
     u32 flags;             // as given to the open
     u32 nesting;           // how many lists lie above this record
+    u32 entriesOpened;     // by the open of a list, at any depth
+    u32 listsOpened;       // those of them that are lists
     u32 framesLeftOut;     // output frames that the list above has passed over
 
     Filters filters;    // of the read in hand

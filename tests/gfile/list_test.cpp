@@ -42,6 +42,18 @@ TEST_F(GFileLists, LinesRepeatAndListsNest) {
     EXPECT_EQ(listed("inner.LST /S3 /L2\na.raw /E1"), (Numbers{103, 201, 103, 201, 1}));
 }
 
+TEST_F(GFileLists, BillionsOfRoundsAreCountedAndPassedOver) {
+    EXPECT_EQ(listed("b.raw /L300000000\nn??.tga*1-3 /L300000000\na.raw /E1", "/S1799999997 /E2000000000"),
+              (Numbers{203, 201, 202, 203, 1}));
+    const PictureInput whole("the.lst", "/E2000000000");
+    EXPECT_EQ(whole->frameCount, 1800000001u);
+    const auto sizeOf = [](const char* name) { return uint64_t{readFile(name).size()}; };
+    EXPECT_EQ(whole->fileSize, (sizeOf("b.raw") + 3 * sizeOf("n01.tga")) * 300000000 + sizeOf("a.raw"));
+
+    writeText("wraps.lst", "a.raw /L2000000000");
+    EXPECT_FALSE(PictureInput("wraps.lst"));
+}
+
 TEST_F(GFileLists, TheWholeIsMadeUpFromTheEntries) {
     writeText("the.lst", "n01.tga\nb.raw\n");
     const PictureInput gf("the.lst", "/)7", log.callback);

@@ -97,6 +97,21 @@ class Avi(Written):
         np.testing.assert_array_equal(frames[:, :240].reshape(3, 10, 24)[..., :21], indices)
         np.testing.assert_array_equal(frames[0, 240:].reshape(256, 4)[indices][..., 2::-1], colours)
 
+    def test_a_file_that_the_disk_cuts_short_is_a_failure(self):
+        (self.directory / "sound").write_bytes(bytes(200000))
+        self.write("a.avi", False, frames=10, size=(21, 10))
+        whole = (self.directory / "a.avi").read_bytes()
+        index, end = whole.rindex(b"idx1"), 8 + int.from_bytes(whole[4:8], "little")
+
+        def write_again(room, status):
+            self.run_program("write_output", "a.avi", 0, 10, 21, 10, 24, 15, 1, status=status, largest_file=room)
+
+        for room in 100, whole.index(b"00db") + 20, index // 2, index, index + 8 + 16, end - 1:
+            with self.subTest(room=room):
+                write_again(room, status=1)
+        write_again(len(whole), status=0)
+        self.assertEqual((self.directory / "a.avi").read_bytes(), whole)
+
 
 if harness.BUILD.name == "sanitize" or harness.is_emulated():
     del Avi  # its dialog needs windows

@@ -25,6 +25,8 @@ def write_sources():
     pictures = [Image.fromarray(frame[:, :, :3]) for frame in frames[:3]]
     pictures[0].save("animated.gif", save_all=True, append_images=pictures[1:])
     pictures[0].save("still.png")
+    pictures[0].save("still.tif")
+    Image.fromarray(frames[0]).save("alpha.tif")
 
 
 def video(coding, rate="10/1", more=""):
@@ -52,6 +54,7 @@ os.chdir(sys.argv[1])
 write_sources()
 mux("jpeg.avi", video(JPEG), sound())
 mux("silent.avi", video(JPEG))
+mux("sound.avi", sound())
 mux("two-rates.avi", sound(), sound(more="! audioresample ! audio/x-raw,rate=11025"))
 mux("jpeg.mov", video(JPEG), sound())
 mux("png.mov", video(PNG), sound("s16be"), sound(source="second.pcm"))

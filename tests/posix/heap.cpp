@@ -1,3 +1,4 @@
+// A Windows test that lists this file among its sources gets it in place of the library's heap, too.
 #include "os/heap.h"
 
 #include <cstdlib>

@@ -1,6 +1,7 @@
 // A user who answers this process's dialogs. Windows builds only.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -22,6 +23,9 @@ class User {
 public:
     explicit User(std::vector<int> answers = {});
     ~User();
+
+    // Otherwise the test fails when answers are left over.
+    void mayGoUnasked() { answers_.resize(std::min(answers_.size(), finish().size())); }
 
     // Stops answering and tells what was shown.
     const std::vector<SeenDialog>& finish();

@@ -56,7 +56,9 @@ bool mendFile(const char* name, const Contents& contents) {
     const OwnedFile owner(ZorFileOpen(0, name, ZorFileReadWrite));
     ZorFile* const file = owner.get();
     if (!file || wordAt(file, 8) != fourCc("AVI ") || wordAt(file, 20) != fourCc("hdrl")) return false;
+    if (u64{wordAt(file, 4)} + 8 > ZorFileSize(file)) return false;
 
+    bool isWhole = contents.frames == 0;  // the index is written last
     u64 streamHeader = 0;
     for (u64 chunk = 12; chunk < ZorFileSize(file);) {
         const u32 id = wordAt(file, chunk);
@@ -72,11 +74,12 @@ bool mendFile(const char* name, const Contents& contents) {
         } else if (id == fourCc("strf") && streamHeader != 0) {
             mendStream(file, streamHeader, body, contents);
         } else if (id == fourCc("idx1")) {
+            isWhole = size / sizeof(IndexEntry) >= contents.frames && body + size <= ZorFileSize(file);
             mendIndex(file, body, body + size);
         }
         chunk = body + size + size % 2;
     }
-    return flushSucceeds(file);
+    return flushSucceeds(file) && isWhole;
 }
 
 }  // namespace zor::avi

@@ -20,10 +20,12 @@ u32 readFormat(Stream* stream, u32 position, Head& head) {
     LONG size = 0;
     if (AVIStreamReadFormat(native(stream), LONG(position), nullptr, &size) != AVIERR_OK) return 0;
     if (size < LONG(sizeof head)) return 0;
-    const Owned<u8[]> format = allocateArray<u8>(u32(size), "avi");
-    if (!format || AVIStreamReadFormat(native(stream), LONG(position), format.get(), &size) != AVIERR_OK)
-        return 0;
-    head = loadLe<Head>(format.get());
+    u8 usual[sizeof(BITMAPV5HEADER) + 256 * sizeof(RGBQUAD)] = {};  // spares each frame an allocation
+    const bool isUsual = u32(size) <= sizeof usual;
+    const Owned<u8[]> large = isUsual ? nullptr : allocateArray<u8>(u32(size), "avi");
+    u8* const format = isUsual ? usual : large.get();
+    if (!format || AVIStreamReadFormat(native(stream), LONG(position), format, &size) != AVIERR_OK) return 0;
+    head = loadLe<Head>(format);
     return u32(size);
 }
 

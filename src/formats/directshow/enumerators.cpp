@@ -1,6 +1,7 @@
 #include "formats/directshow/enumerators.h"
 
 #include <atomic>
+#include <memory>
 
 namespace zor::dshow {
 namespace {
@@ -14,6 +15,7 @@ public:
     static HRESULT create(IUnknown* item, bool passed, Interface** out) {
         if (!out) return E_POINTER;
         *out = allocateRecord<Enumerator>(Tag, item, passed).release();
+        if (!*out && !spareTaken_.exchange(true)) *out = std::construct_at(spare(), item, passed);
         return *out ? S_OK : E_OUTOFMEMORY;
     }
 
@@ -27,8 +29,14 @@ public:
 
     STDMETHODIMP_(ULONG) Release() override {
         const ULONG left = --references_;
-        if (left == 0) Owned<Enumerator> last(this);
-        return left;
+        if (left != 0) return left;
+        if (this == spare()) {
+            std::destroy_at(this);
+            spareTaken_ = false;
+        } else {
+            Owned<Enumerator> last(this);
+        }
+        return 0;
     }
 
     STDMETHODIMP Next(ULONG count, Item** items, ULONG* fetched) override {
@@ -49,7 +57,15 @@ public:
     STDMETHODIMP Clone(Interface** out) override { return create(item_.get(), passed_, out); }
 
 private:
+    // For when memory runs out: a graph uses an enumerator without looking whether it got one.
+    static Enumerator* spare() {
+        alignas(Enumerator) static u8 storage[sizeof(Enumerator)];
+        return reinterpret_cast<Enumerator*>(storage);
+    }
+
     ULONG advance(ULONG count) { return count != 0 && item_ && !std::exchange(passed_, true); }
+
+    static inline constinit std::atomic<bool> spareTaken_{false};
 
     std::atomic<ULONG> references_{1};
     Ref<IUnknown> item_;

@@ -35,7 +35,7 @@ struct DSSFile {
 
 namespace zor::dshow {
 
-enum class Fetched { Failed, SameFrame, NewFrame };
+enum class Fetched { Failed, OutOfMemory, SameFrame, NewFrame };
 
 DSFile* DSFileOpen(const char* name);
 Fetched DSFileGet(DSFile* file);

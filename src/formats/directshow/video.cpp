@@ -106,7 +106,7 @@ i64 DSVideoStream::timeOf(u32 frame) const {
 Fetched DSVideoStream::fetch() {
     const Fetched result = GetFrameAtTime(timeOf(file.nextFrame++));
     file.frameBytes = u32(file.fileSize / file.frameCount);
-    return file.frame ? result : Fetched::Failed;
+    return file.frame || result == Fetched::OutOfMemory ? result : Fetched::Failed;
 }
 
 Fetched DSVideoStream::GetFrameAtTime(i64 time) {
@@ -121,7 +121,8 @@ Fetched DSVideoStream::GetFrameAtTime(i64 time) {
     if (mustShow && !pullFirst()) return Fetched::Failed;
     Fetched result = Fetched::SameFrame;
     while (!held_->data.empty() && (mustShow || held_->start <= std::min(time, duration_) + Tolerance)) {
-        if (!showHeld() || !pull()) return Fetched::Failed;
+        if (!showHeld()) return Fetched::OutOfMemory;
+        if (!pull()) return Fetched::Failed;
         mustShow = false;
         result = Fetched::NewFrame;
     }
@@ -143,7 +144,8 @@ bool DSVideoStream::pull() {
     return true;
 }
 
-// The frame keeps the size that it had at the open, whatever becomes of the format.
+// The frame keeps the size that it had at the open, whatever becomes of the format. False when memory runs
+// out.
 bool DSVideoStream::showHeld() {
     if (!buffer_ || format_.deliveredBits() != file.bits) {
         const CheckedSize stride = dibStride(file.width, format_.deliveredBits());

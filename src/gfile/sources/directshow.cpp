@@ -24,7 +24,9 @@ ReadResult readDirectShow(Record& gf) {
     return guardedRead(gf, CrashSite::DirectShow, [&] {
         DSFile& file = *gf.dsFile;
         if (!gf.started) file.nextFrame = gf.firstFrame;
-        if (dshow::DSFileGet(&file) == dshow::Fetched::Failed) {
+        const dshow::Fetched fetched = dshow::DSFileGet(&file);
+        if (fetched == dshow::Fetched::OutOfMemory) return ReadResult::OutOfMemory;
+        if (fetched == dshow::Fetched::Failed) {
             noteCrash(gf, CrashSite::DirectShow);
             return ReadResult::Missing;
         }

@@ -8,6 +8,13 @@
 namespace zor::gfile {
 namespace {
 
+// A line of a few bytes can ask for billions of rounds. After this many entries, repeated rounds are counted
+// without being opened and announced again.
+constexpr u32 PatientEntries = 256;
+
+// The depth alone does not bound the work, as lists of lists multiply.
+constexpr u32 MostInnerLists = 10000;
+
 Owned<Record> openEntry(const Record& gf, const ListEntry& entry) {
     OpenSettings settings = inheritedSettings(gf);
     settings.startFrame = i32(entry.start);
@@ -25,6 +32,43 @@ bool addEntry(SourceInfo& list, const GFile& entry) {
     list.hasSound |= entry.hasSound != 0;
     list.hasAlpha &= entry.hasAlpha != 0;
     return !__builtin_add_overflow(list.frames, entry.outFrameCount, &list.frames);
+}
+
+// At the end of a round of so many frames and bytes: adds the line's other rounds. False when the count of
+// frames wraps.
+bool addOtherRounds(Record& gf, SourceInfo& list, u32 frames, u64 bytes) {
+    const u32 rounds = skipRounds(gf, UINT32_MAX);
+    gf.fileSize += bytes * rounds;
+    return !__builtin_add_overflow(list.frames, u64{frames} * rounds, &list.frames);
+}
+
+// Opens the entries in turn. False on failure, whose reason has gone to the callback.
+bool measure(Record& gf, SourceInfo& list) {
+    u32 framesBeforeRound = 0;
+    u64 bytesBeforeRound = 0;
+    for (ListEntry next; GFileNextListEntry(gf, next);) {
+        report(gf.callback, MessageProgress, "Opening %s...", next.name);
+        const Owned<Record> entry = openEntry(gf, next);
+        if (!entry) return false;
+        gf.fileSize += entry->fileSize;
+        gf.entriesOpened += 1 + entry->entriesOpened;
+        if (entry->kind == GFileList) gf.listsOpened += 1 + entry->listsOpened;
+
+        bool fits = addEntry(list, *entry) && gf.listsOpened <= MostInnerLists;
+        if (endsRound(gf)) {
+            if (gf.entriesOpened >= PatientEntries) {
+                fits &=
+                    addOtherRounds(gf, list, list.frames - framesBeforeRound, gf.fileSize - bytesBeforeRound);
+            }
+            framesBeforeRound = list.frames;
+            bytesBeforeRound = gf.fileSize;
+        }
+        if (!fits) {
+            reportNotOpened(gf.callback, gf.name);
+            return false;
+        }
+    }
+    return true;
 }
 
 // The files may have changed since the list was opened; its buffers are for the sizes found then.
@@ -47,12 +91,17 @@ bool openNextEntry(Record& gf) {
 
 // Opens the entry that goes on after so many of the list's frames.
 bool openEntryAfter(Record& gf, u32 frames) {
-    while (openNextEntry(gf)) {
+    for (u32 roundFrames = 0; openNextEntry(gf);) {
         if (frames < gf.entry->outFrameCount) {
             leaveOutFrames(*gf.entry, frames);
             return true;
         }
         frames -= gf.entry->outFrameCount;
+        roundFrames += gf.entry->outFrameCount;
+        if (endsRound(gf)) {
+            frames -= roundFrames * skipRounds(gf, frames / std::max(roundFrames, 1u));
+            roundFrames = 0;
+        }
     }
     return false;
 }
@@ -96,11 +145,10 @@ bool namesList(const char* name) {
 }
 
 bool openList(Record& gf) {
-    const auto refuse = [&] {
+    if (!isPattern(gf.name) && !hold(gf.file, gf.listFile, openForReading(gf.name, 4096))) {
         reportNotOpened(gf.callback, gf.name);
         return false;
-    };
-    if (!isPattern(gf.name) && !hold(gf.file, gf.listFile, openForReading(gf.name, 4096))) return refuse();
+    }
 
     SourceInfo list{.kind = GFileList,
                     .typeText = "List",
@@ -109,13 +157,7 @@ bool openList(Record& gf) {
                     .depth = 0,
                     .frames = 0,
                     .hasAlpha = true};
-    for (ListEntry next; GFileNextListEntry(gf, next);) {
-        report(gf.callback, MessageProgress, "Opening %s...", next.name);
-        const Owned<Record> entry = openEntry(gf, next);
-        if (!entry) return false;
-        if (!addEntry(list, *entry)) return refuse();
-        gf.fileSize += entry->fileSize;
-    }
+    if (!measure(gf, list)) return false;
     if (list.frames == 0) {
         report(gf.callback, MessageError, "No files in the list file.");
         return false;

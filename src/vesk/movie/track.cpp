@@ -12,6 +12,14 @@ struct TrackReader : VeskTrackReader {
     audio::AudioDecoder decoder;
 };
 
+// Beyond its coded bytes a chunk goes on as silence, but a few bytes must not ask for gigabytes of that.
+u32 believableCount(const TrackReader& reader, u32 count, u32 chunkBytes) {
+    constexpr u32 SmallestAudioFrame = 4;
+    constexpr u32 MostSilence = 16 << 20;
+    const u64 codable = u64{chunkBytes / SmallestAudioFrame} * reader.decoder.layout.advanceBytes();
+    return u32(std::min<u64>(count, std::max<u64>(codable, MostSilence)));
+}
+
 }  // namespace
 
 VeskTrackReader* VeskTrackOpen(VeskInstance* instance, u32 index) {
@@ -47,7 +55,7 @@ u32 VeskTrackRead(VeskTrackReader* track, void* dest) {
     ByteReader frame = frameFromChunk(*reader.movie, reader.index);
     const u32 length = frame.le32();
     if (length < CountSize || length > frame.remaining()) return 0;
-    const u32 count = frame.le32();
+    const u32 count = believableCount(reader, frame.le32(), length);
     const ByteSpan coded = frame.take(std::min<size_t>(length - CountSize + Overhang, frame.remaining()));
     return AudioDecodeChunk(reader.decoder, coded, count, {static_cast<u8*>(dest), reader.bufferSize},
                             reader.bits == 8 ? audio::SampleSize::Bits8 : audio::SampleSize::Bits16);

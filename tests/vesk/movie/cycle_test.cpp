@@ -151,6 +151,11 @@ TEST_F(VeskChunks, FillAtMostTheReadersBuffer) {
     EXPECT_EQ(soundBytes(), reader->bufferSize);
 }
 
+TEST_F(VeskChunks, OfAFewBytesGiveNoEndlessSilence) {
+    open({0, 8, 0xFFFFFFFF, 0}, TrackDct | Track16Bit | 22050, 20 << 20);
+    EXPECT_EQ(soundBytes(), 16u << 20);
+}
+
 TEST_F(VeskChunks, HaveNoReaderWithoutATrackThatCanBeDecoded) {
     open({0, 0}, Mono16, 0xFFFFFFFF);
     EXPECT_FALSE(reader);
