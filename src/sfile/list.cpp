@@ -1,6 +1,8 @@
 #include "sfile/list.h"
 
+#include "core/file.h"
 #include "core/message.h"
+#include "core/paths.h"
 #include "sfile/list_entries.h"
 #include "sfile/open.h"
 #include "sfile/sizes.h"
@@ -15,6 +17,9 @@ constexpr u32 MaxEntries = 1 << 16;
 
 // A list's source format is its output format, which its entries deliver.
 OwnedSound openEntry(const SFileState& list, const ListEntry& entry, u32* entriesLeft, u64 startDelay = 0) {
+    // A pattern may have thousands of gaps, and the system's readers are slow to find that a file is not
+    // there.
+    if (entry.numbered && HasExtension(entry.name) && !openForReading(entry.name)) return nullptr;
     return openSound({.name = entry.name,
                       .outRate = list.inRate,
                       .outBits = list.inBits,
