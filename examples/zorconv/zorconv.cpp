@@ -49,7 +49,7 @@ std::vector<std::string> inputs;  // every file that is read, as comparablePath 
 std::string comparablePath(std::string path) {
     path.resize(path.size() + ZorPathSize);
     ExpandFileName(path.data());
-    path = path.c_str();
+    path.resize(path.find('\0'));
     for (char& c : path) c = char(std::tolower(static_cast<unsigned char>(c)));
     return path;
 }

@@ -89,8 +89,9 @@ u32 readSound(Stream* sound, u32 position, u32 samples, u32 frameBytes, u8* dest
     LONG bytesRead = 0;
     LONG samplesRead = 0;
     if (samples == 0) return 0;
-    const HRESULT result = AVIStreamRead(native(sound), LONG(position), LONG(samples), dest,
-                                         LONG(samples * frameBytes), &bytesRead, &samplesRead);
+    const u32 room = samples * frameBytes;
+    const HRESULT result = AVIStreamRead(native(sound), LONG(position), LONG(samples), dest, LONG(room),
+                                         &bytesRead, &samplesRead);
     if (result != AVIERR_OK) return 0;
     // The stream's own sample size may disagree with its format.
     return std::min({samples, u32(samplesRead), u32(bytesRead) / frameBytes});

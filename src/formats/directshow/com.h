@@ -19,7 +19,7 @@ template <class Interface>
 class Ref {
 public:
     Ref() = default;
-    Ref(Ref&& other) : object_(std::exchange(other.object_, nullptr)) {}
+    Ref(Ref&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     ~Ref() { reset(); }
 
     Ref& operator=(Ref other) {
@@ -77,22 +77,25 @@ HRESULT handOut(Interface* object, void** out) {
 
 // A media type that owns its format block.
 struct MediaType : AM_MEDIA_TYPE {
-    MediaType() : AM_MEDIA_TYPE{} {}
+    MediaType() { fields() = {}; }
     MediaType(const MediaType&) = delete;
     ~MediaType() { clear(); }
 
     void clear() {
         CoTaskMemFree(pbFormat);
         if (pUnk) pUnk->Release();
-        static_cast<AM_MEDIA_TYPE&>(*this) = {};
+        fields() = {};
     }
 
     // Takes over a type that a call has allocated.
     void adopt(AM_MEDIA_TYPE* allocated) {
         clear();
-        static_cast<AM_MEDIA_TYPE&>(*this) = *allocated;
+        fields() = *allocated;
         CoTaskMemFree(allocated);
     }
+
+private:
+    AM_MEDIA_TYPE& fields() { return *this; }
 };
 
 inline ByteSpan formatOf(const AM_MEDIA_TYPE& type) {

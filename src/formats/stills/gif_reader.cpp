@@ -99,7 +99,8 @@ ByteSpan takeSubBlocks(ByteReader& in) {
 
 ByteSpan joinSubBlocks(ByteSpan subBlocks, u8* out) {
     u8* end = out;
-    for (ByteReader in(subBlocks); const u8 length = in.byte();) {
+    ByteReader in(subBlocks);
+    for (u8 length = in.byte(); length != 0; length = in.byte()) {
         end = std::ranges::copy(in.take(std::min<size_t>(length, in.remaining())), end).out;
     }
     return {out, end};
