@@ -3,8 +3,11 @@
 #include <windows.h>
 #include <zorutil/zorutil.h>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -12,24 +15,58 @@ void require(bool holds, const std::string& otherwise) {
     if (!holds) throw std::runtime_error(otherwise);
 }
 
-// A runner on the system's thread pool that keeps count of its time.
-struct {
-    unsigned threads;
-    PTP_WORK helpers;
-    ThreaderWorkFn work;
-    ThreaderJob* job;
-    std::chrono::duration<double, std::milli> busy;
-} runner;
+// A runner with threads of its own, which sleep between jobs. It keeps count of its time.
+class Crew {
+public:
+    explicit Crew(unsigned threads) {
+        current_ = this;
+        for (unsigned i = 1; i < threads; i++) helpers_.emplace_back([this] { help(); });
+        GFileSetThreader([](ThreaderWorkFn work, ThreaderJob* job) ZOR_CDECL { current_->run(work, job); });
+    }
 
-void ZOR_CDECL run(ThreaderWorkFn work, ThreaderJob* job) {
-    const auto start = std::chrono::steady_clock::now();
-    runner.work = work;
-    runner.job = job;
-    for (unsigned i = 1; i < runner.threads; i++) SubmitThreadpoolWork(runner.helpers);
-    work(job);
-    WaitForThreadpoolWorkCallbacks(runner.helpers, TRUE);
-    runner.busy += std::chrono::steady_clock::now() - start;
-}
+    ~Crew() {
+        GFileSetThreader(nullptr);
+        announce(Dismissed);
+    }
+
+    std::chrono::duration<double, std::milli> busy{};
+
+private:
+    static constexpr LONG Dismissed = -1;
+
+    void announce(LONG round) {
+        round_ = round;
+        WakeByAddressAll(&round_);
+    }
+
+    void run(ThreaderWorkFn work, ThreaderJob* job) {
+        const auto start = std::chrono::steady_clock::now();
+        work_ = work;
+        job_ = job;
+        announce(round_ + 1);
+        work(job);
+        job_ = nullptr;
+        while (working_ != 0) YieldProcessor();  // for the last piece at most
+        busy += std::chrono::steady_clock::now() - start;
+    }
+
+    void help() {
+        for (LONG seen = 0; seen != Dismissed;) {
+            WaitOnAddress(&round_, &seen, sizeof seen, INFINITE);
+            seen = round_;
+            working_++;
+            if (ThreaderJob* job = job_) work_(job);
+            working_--;
+        }
+    }
+
+    static inline Crew* current_;
+    std::atomic<LONG> round_ = 0;
+    std::atomic<unsigned> working_ = 0;
+    std::atomic<ThreaderJob*> job_ = nullptr;
+    ThreaderWorkFn work_ = nullptr;
+    std::vector<std::jthread> helpers_;
+};
 
 }  // namespace
 
@@ -76,19 +113,13 @@ Job compressSound(const std::string& name, uint32_t level) {
 }
 
 double scalingMilliseconds(const Job& job, unsigned threads) {
-    const auto help = [](PTP_CALLBACK_INSTANCE, void*, PTP_WORK) CALLBACK { runner.work(runner.job); };
-    runner.threads = threads;
-    runner.helpers = CreateThreadpoolWork(help, nullptr, nullptr);
-    require(runner.helpers, "no thread pool");
-    GFileSetThreader(run);
+    Crew crew(threads);
     double best = 1e9;
     for (int round = 0; round < 5; round++) {
         Progress progress;
-        runner.busy = {};
+        crew.busy = {};
         job(progress);
-        best = std::min(best, runner.busy.count() / progress.frames);
+        best = std::min(best, crew.busy.count() / progress.frames);
     }
-    GFileSetThreader(nullptr);
-    CloseThreadpoolWork(runner.helpers);
     return best;
 }

@@ -1,7 +1,7 @@
-// The destination is cut into bands of columns, which are the runner's pieces, and a band into strips. A
-// strip is made from top to bottom: each source row is filtered along its length into a ring of the last few
-// rows, and each destination row is a weighted sum of rows of the ring. So the work stays in the processor's
-// cache.
+// The destination is cut into bands of rows, which are the runner's pieces, and a band into strips of
+// columns. A strip is made from top to bottom: each source row is filtered along its length into a ring of
+// the last few rows, and each destination row is a weighted sum of rows of the ring. So the work stays in the
+// processor's cache, and each thread in its own pages of the two frames.
 //
 // The sums are in double precision and in the order of the taps. That order is part of the result.
 #include "pixels/scaler.h"
@@ -18,9 +18,13 @@
 namespace zor {
 namespace {
 
-constexpr u32 BandCount = 16;
-constexpr u32 NarrowestBand = 16;
+constexpr u32 MostBands = 16;
+constexpr u32 ShortestBand = 16;       // the source rows between two bands are filtered by both
 constexpr u32 RingBudget = 32 * 1024;  // bytes; a strip is as wide as this allows
+
+// Bytes between the work spaces of two bands. A processor fetches far ahead of a loop, and so takes lines
+// away from the thread next door: with a gap of one page, eight threads were half as fast.
+constexpr u32 BandGap = 64 * 1024;
 
 // A strip goes down the frame in steps that the processor does not foresee, and on a runner's thread the rows
 // are usually in another core's cache.
@@ -61,7 +65,7 @@ struct Sample {
     }
 };
 
-// A band's columns and its own work space.
+// A band's rows and its own work space.
 struct Band {
     u32 first, end;
     u8* pixels;           // the part of a source row that a strip draws on
@@ -76,7 +80,8 @@ struct ScalePlan {
     Contributions columns, rows;
     u32 stripWidth;
     u32 ringPitch;  // even, for the sums go two pixels at a time
-    Band bands[BandCount];
+    u32 bandCount;
+    Band bands[MostBands];
     Owned<u8[]> workSpace;
 };
 
@@ -95,7 +100,7 @@ void widen(Sample* samples, const u8* pixels, u32 count) {
     samples[x] = Sample::of(_mm_unpacklo_epi16(_mm_unpacklo_epi8(last, zero), zero));
 }
 
-// The columns from first up to end, for one frame.
+// A band's columns from first on, for one frame.
 class Strip {
 public:
     Strip(const Scaler& scaler, const Band& band, const FrameView& source, bool premultiply, u32 first)
@@ -105,15 +110,15 @@ public:
           source_(source),
           premultiply_(premultiply),
           first_(first),
-          width_(std::min(plan_.stripWidth, band.end - first)),
+          width_(std::min(plan_.stripWidth, scaler.destWidth - first)),
           span_(plan_.columns.span(first, first + width_)) {}
 
     void scale(u32* dest) const {
         const Contributions& rows = plan_.rows;
-        const i32 origin = rows.taps(0).first;
+        const i32 origin = rows.taps(band_.first).first;
         const auto slotOf = [&](i32 position) { return u32(position - origin) % rows.mostTaps(); };
         i32 next = origin;
-        for (u32 y = 0; y < scaler_.destHeight; y++) {
+        for (u32 y = band_.first; y < band_.end; y++) {
             const TapRange taps = rows.taps(y);
             for (next = std::max(next, taps.first); next < taps.end(); next++) {
                 prefetchRow(rows.reflected(next + PrefetchRows));
@@ -124,7 +129,7 @@ public:
                 band_.taps[tap] = band_.ring + slot * plan_.ringPitch;
                 if (++slot == rows.mostTaps()) slot = 0;
             }
-            prefetch(dest + std::min(y + PrefetchRows, scaler_.destHeight - 1) * scaler_.destWidth + first_,
+            prefetch(dest + std::min(y + PrefetchRows, band_.end - 1) * scaler_.destWidth + first_,
                      width_ * 4);
             sumRows(dest + y * scaler_.destWidth + first_, rows.weights(y), taps.count);
         }
@@ -192,24 +197,25 @@ private:
     TapRange span_;  // of source columns
 };
 
-bool layOutBands(ScalePlan& plan, u32 destWidth) {
-    const u32 bandWidth = std::max(destWidth / BandCount, NarrowestBand);
+bool layOutBands(ScalePlan& plan, u32 destWidth, u32 destHeight) {
     const u32 ringRows = plan.rows.mostTaps();
-    const u32 widestBand = bandWidth + BandCount - 1;  // the last takes the remainder
-    plan.stripWidth = std::clamp(RingBudget / u32{sizeof(Sample)} / ringRows, 1u, widestBand);
+    plan.stripWidth = std::clamp(RingBudget / u32{sizeof(Sample)} / ringRows, 1u, destWidth);
     plan.ringPitch = alignUp(plan.stripWidth, 2);
+    u32 span = 0;
+    for (u32 x = 0; x < destWidth; x += plan.stripWidth) {
+        span = std::max(span, plan.columns.span(x, std::min(x + plan.stripWidth, destWidth)).count);
+    }
 
-    PopmalPieces<BandCount * 4> pieces;
-    for (u32 index = 0; index < BandCount; index++) {
+    plan.bandCount = std::clamp(destHeight / ShortestBand, 1u, MostBands);
+    PopmalPieces<MostBands * 4> pieces;
+    for (u32 index = 0; index < plan.bandCount; index++) {
         Band& band = plan.bands[index];
-        band.first = std::min(index * bandWidth, destWidth);
-        band.end = index == BandCount - 1 ? destWidth : std::min(band.first + bandWidth, destWidth);
-        if (band.first == band.end) continue;
-        const CheckedSize span = plan.columns.span(band.first, band.end).count;
-        popmalAdd(pieces, span * 4, &band.pixels);
-        popmalAdd(pieces, span * sizeof(Sample), &band.samples);
+        band.first = u32(u64{destHeight} * index / plan.bandCount);
+        band.end = u32(u64{destHeight} * (index + 1) / plan.bandCount);
+        popmalAdd(pieces, CheckedSize(span) * 4, &band.pixels);
+        popmalAdd(pieces, CheckedSize(span) * sizeof(Sample), &band.samples);
         popmalAdd(pieces, CheckedSize(ringRows) * plan.ringPitch * sizeof(Sample), &band.ring);
-        popmalAdd(pieces, CheckedSize(ringRows) * sizeof(void*) + CacheLineGap, &band.taps);
+        popmalAdd(pieces, CheckedSize(ringRows) * sizeof(void*) + BandGap, &band.taps);
     }
     plan.workSpace.reset(static_cast<u8*>(popmalAlloc(&pieces, 0, "zorscale", __LINE__)));
     return plan.workSpace != nullptr;
@@ -222,7 +228,7 @@ Owned<Scaler> ScaleCreate(ScaleFilter filter, u32 destWidth, u32 destHeight, u32
     Owned<Scaler> scaler = allocateRecord<Scaler>("zorscale");
     Owned<ScalePlan> plan = allocateRecord<ScalePlan>("zorscale");
     if (!scaler || !plan || !plan->columns.build(filter, destWidth, sourceWidth) ||
-        !plan->rows.build(filter, destHeight, sourceHeight) || !layOutBands(*plan, destWidth)) {
+        !plan->rows.build(filter, destHeight, sourceHeight) || !layOutBands(*plan, destWidth, destHeight)) {
         return nullptr;
     }
     scaler->destWidth = destWidth;
@@ -237,9 +243,9 @@ Scaler::~Scaler() = default;
 
 void ScaleImage(Scaler& scaler, u32* dest, const FrameView& source, bool premultiply) {
     const ScalePlan& plan = *scaler.plan;
-    runPieces("Scaling", BandCount, [&](u32 index) {
+    runPieces("Scaling", plan.bandCount, [&](u32 index) {
         const Band& band = plan.bands[index];
-        for (u32 x = band.first; x < band.end; x += plan.stripWidth) {
+        for (u32 x = 0; x < scaler.destWidth; x += plan.stripWidth) {
             Strip(scaler, band, source, premultiply && source.depth == 32, x).scale(dest);
         }
     });
