@@ -33,6 +33,22 @@ private:
     std::ofstream out_;
 };
 
+std::string bigEndian(std::initializer_list<uint32_t> words) {
+    std::string bytes;
+    for (const uint32_t word : words) {
+        for (const int shift : {24, 16, 8, 0}) bytes += char(word >> shift);
+    }
+    return bytes;
+}
+
+std::string zeros(size_t count) {
+    return std::string(count, '\0');
+}
+
+std::string atom(const char* kind, const std::string& body) {
+    return bigEndian({uint32_t(8 + body.size())}) + kind + body;
+}
+
 }  // namespace
 
 Bytes readFile(const std::string& name) {
@@ -90,4 +106,25 @@ std::string writeRawFrames(uint32_t width, uint32_t height) {
     out.text("RAWV").words({Frames, width, height, 4000, PaletteTag}).bytes(pattern(768));
     for (uint32_t i = 0; i < Frames; i++) out.words({FrameTag}).bytes(pattern(size_t{width} * height));
     return out.finish();
+}
+
+std::string writeQuickTimeMovie(uint32_t frames) {
+    constexpr uint32_t Width = 320, Height = 240, Depth = 24, FrameBytes = Width * Height * 3, DataOffset = 8;
+    std::string offsets = bigEndian({0, frames});
+    for (uint32_t i = 0; i < frames; i++) offsets += bigEndian({DataOffset});
+    const std::string coding =
+        atom("raw ", bigEndian({0, 1}) + zeros(16) + bigEndian({Width << 16 | Height}) + zeros(46) +
+                         bigEndian({Depth << 16 | 0xFFFF}));
+    const std::string tables = atom("stsd", bigEndian({0, 1}) + coding) +
+                               atom("stts", bigEndian({0, 1, frames, 1})) +
+                               atom("stsz", bigEndian({0, FrameBytes, frames})) +
+                               atom("stsc", bigEndian({0, 1, 1, 1, 1})) + atom("stco", offsets);
+
+    const std::string timing = zeros(12) + bigEndian({25, frames}) + zeros(80);
+    const std::string media = atom("mdhd", timing) + atom("hdlr", zeros(4) + "mhlrvide" + zeros(12)) +
+                              atom("minf", atom("stbl", tables));
+    const std::string header = bigEndian({1}) + zeros(72) + bigEndian({Width << 16, Height << 16});
+    const std::string track = atom("trak", atom("tkhd", header) + atom("mdia", media));
+    Writer out("frames" + std::to_string(frames) + ".mov");
+    return out.text(atom("mdat", zeros(FrameBytes)) + atom("moov", atom("mvhd", timing) + track)).finish();
 }

@@ -17,3 +17,6 @@ std::string writeRepeatedMovie(const std::string& source, uint32_t times);
 
 // Ten raw frames of one pattern.
 std::string writeRawFrames(uint32_t width, uint32_t height);
+
+// A QuickTime movie of 320 x 240 raw pixels whose frames all lie in one place.
+std::string writeQuickTimeMovie(uint32_t frames);

@@ -27,7 +27,11 @@ public:
         pictures();
         sound();
         threads();
-        growth();
+        moreFrames("More frames: Vesk 1, 1080p", [&](uint32_t frames) {
+            return writeRepeatedMovie(clips_ + "vesk1-1080p.vsk", frames / 30);
+        });
+        moreFrames("More frames: QuickTime, 320 x 240", writeQuickTimeMovie);
+        morePixels();
         std::printf("\n%s\n", missed_ ? "A limit was missed." : "Every limit is met.");
         return !missed_;
     }
@@ -78,17 +82,18 @@ private:
     }
 
     // In step means that the time for each unit grows by less than half over a range of sixteen times.
-    void growth() {
-        std::printf("\n%-36s %8s %24s\n", "More frames: Vesk 1, 1080p", "ms/frame", "peak MB");
+    void moreFrames(const char* title, const std::function<std::string(uint32_t frames)>& writeMovie) {
+        std::printf("\n%-36s %8s %24s\n", title, "ms/frame", "peak MB");
         Measurement first{};
-        for (const uint32_t times : {2, 8, 32}) {
-            const Measurement m =
-                measure(readFrames(writeRepeatedMovie(clips_ + "vesk1-1080p.vsk", times), "/Z0"));
-            if (times == 2) first = m;
-            std::printf("%4u frames %33.2f %24.1f", 30 * times, m.milliseconds, m.peakMegabytes);
+        for (const uint32_t frames : {60, 240, 960}) {
+            const Measurement m = measure(readFrames(writeMovie(frames), "/Z0"));
+            if (frames == 60) first = m;
+            std::printf("%4u frames %33.2f %24.1f", frames, m.milliseconds, m.peakMegabytes);
             endLine(m.milliseconds < 1.5 * first.milliseconds && m.peakMegabytes < first.peakMegabytes + 0.1);
         }
+    }
 
+    void morePixels() {
         std::printf("\n%-36s %8s %24s\n", "More pixels: halved, median, 8 bits", "ns/pixel", "peak MB");
         double smallest = 0;
         for (const uint32_t height : {540, 1080, 2160}) {
