@@ -21,7 +21,7 @@ constexpr u32 DefaultIsNo = 0;
 constexpr u32 DefaultIsCancel = 2;
 constexpr u32 WithCancel = 32;
 
-struct {
+constinit struct {
     HWND owner;
     void* user;
     ZorDialogCommandFn command;
@@ -33,7 +33,7 @@ struct {
     std::atomic<HWND> window;
     std::atomic<bool> autoClose;
     std::atomic<bool> workDone;
-} dialog;
+} dialog{};
 
 std::atomic<u32> lastResult{1};
 

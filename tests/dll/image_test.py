@@ -6,7 +6,8 @@ import unittest
 
 import harness
 
-HEADERS = subprocess.check_output(["objdump", "-p", harness.BUILD / "bin" / "zorutil.dll"], text=True)
+DLL = harness.BUILD / "bin" / "zorutil.dll"
+HEADERS = subprocess.check_output(["objdump", "-p", DLL], text=True)
 
 
 class Image(unittest.TestCase):
@@ -24,6 +25,11 @@ class Image(unittest.TestCase):
         imported = set(re.findall(r"DLL Name: (\w+)", HEADERS.lower().replace("dll name", "DLL Name")))
         self.assertIn("kernel32", imported)
         self.assertLessEqual(imported, system)
+
+    def test_runs_no_constructor_at_load(self):
+        symbols = subprocess.check_output(["objdump", "-t", DLL], text=True)
+        self.assertIn("GFileOpen", symbols)
+        self.assertEqual(re.findall(r"_GLOBAL__sub_I_\S+", symbols), [])
 
 
 unittest.main()
