@@ -22,6 +22,11 @@ constexpr u32 MostBands = 16;
 constexpr u32 ShortestBand = 16;       // the source rows between two bands are filtered by both
 constexpr u32 RingBudget = 32 * 1024;  // bytes; a strip is as wide as this allows
 
+// A strong reduction has many taps, and so a ring of many rows. A strip then stays this wide, as far as the
+// larger budget allows, or the work of each source row would be spent on a handful of columns.
+constexpr u32 NarrowestStrip = 32;
+constexpr u32 LargestRing = 1 << 20;  // bytes
+
 // Bytes between the work spaces of two bands. A processor fetches far ahead of a loop, and so takes lines
 // away from the thread next door: with a gap of one page, eight threads were half as fast.
 constexpr u32 BandGap = 64 * 1024;
@@ -199,7 +204,9 @@ private:
 
 bool layOutBands(ScalePlan& plan, u32 destWidth, u32 destHeight) {
     const u32 ringRows = plan.rows.mostTaps();
-    plan.stripWidth = std::clamp(RingBudget / u32{sizeof(Sample)} / ringRows, 1u, destWidth);
+    const u32 rowBytes = u32{sizeof(Sample)} * ringRows;
+    const u32 widest = std::max(RingBudget / rowBytes, std::min(NarrowestStrip, LargestRing / rowBytes));
+    plan.stripWidth = std::clamp(widest, 1u, destWidth);
     plan.ringPitch = alignUp(plan.stripWidth, 2);
     u32 span = 0;
     for (u32 x = 0; x < destWidth; x += plan.stripWidth) {

@@ -192,6 +192,7 @@ def write_containers():
 
     flat = depth.raw(np.full((HEIGHT, WIDTH), 0x204080))
     write("stretched", 1, track("vide", depth.entry("raw "), [[flat]], [1], shown=(74, 5)))
+    write("overstretched", 1, track("vide", depth.entry("raw "), [[flat]], [1], shown=(WIDTH * 9, 5)))
     write("short-sample", 2, track("vide", depth.entry("raw "), [[samples[0], depth.raw(pictures[1][:2], 1)]], [1, 1]),
           frames=[frames[0], np.concatenate([frames[1][:2], frames[0][2:]])])
 

@@ -82,6 +82,11 @@ TEST_F(QuickTime, ShowsATrackAtItsOwnSize) {
     const MovieVideo qt = openMovieVideo(moviePath("stretched.mov"));
     ASSERT_EQ(qt->width, 74u);
     EXPECT_EQ(nextFrame(qt), Pixels(74 * 5, 0xFF204080));
+
+    // A shown size that no real movie has would make every frame a costly enlargement.
+    const MovieVideo coded = openMovieVideo(moviePath("overstretched.mov"));
+    ASSERT_EQ(std::pair(coded->width, coded->height), std::pair(37u, 5u));
+    EXPECT_EQ(nextFrame(coded), Pixels(37 * 5, 0xFF204080));
 }
 
 TEST_F(QuickTime, AShortSampleLeavesTheRestOfTheFrame) {

@@ -50,6 +50,15 @@ u32 roundingAllowance(const QTFileState& qt) {
     return exact || qt.duration / qt.frameCount < FewestUnitsPerFrame ? 0 : 1;
 }
 
+// The size at which a track is shown, unless it is missing or far larger than the pictures: each frame is
+// scaled to it, and the work of that grows with the shown width times the coded height.
+bool showsItsSize(const Track& track) {
+    constexpr u32 LargestEnlargement = 8;
+    const VideoDescription& coded = *track.video;
+    return track.width != 0 && track.height != 0 && track.width <= u64{coded.width} * LargestEnlargement &&
+           track.height <= u64{coded.height} * LargestEnlargement;
+}
+
 }  // namespace
 
 bool qt::ranOutOfMemory(const QTFile* qt) {
@@ -65,9 +74,8 @@ ZOR_API(QTFile*) QTFileOpen(const char* name, uint32_t, uint32_t, MessageCallbac
 
     Owned<QTFileState> qt = allocateRecord<QTFileState>({Tag, 118});
     if (!qt) return nullptr;
-    const bool sized = track->width != 0 && track->height != 0;
-    qt->width = sized ? track->width : track->video->width;
-    qt->height = sized ? track->height : track->video->height;
+    qt->width = showsItsSize(*track) ? track->width : track->video->width;
+    qt->height = showsItsSize(*track) ? track->height : track->video->height;
     qt->buffer = allocateArray<u32>(CheckedSize(qt->width) * qt->height, {Tag, 227});
     if (!qt->buffer || !qt->painter.prepare(*movie, *track, qt->width, qt->height)) return nullptr;
 
