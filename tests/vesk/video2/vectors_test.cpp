@@ -14,14 +14,13 @@ namespace {
 
 using Decode = std::function<void(VeskInstance*)>;
 
-// Compares the planes of the first frames, each decoded by decode, with the vector's checksums.
-void expectPlanes(const std::string& path, const Decode& decode, u32 openFlags = OpenAlpha,
-                  u32 mostFrames = 1000) {
+// Compares the planes of every frame, each decoded by decode, with the vector's checksums.
+void expectPlanes(const std::string& path, const Decode& decode, u32 openFlags = OpenAlpha) {
     const test::Vector vector(path);
     const OwnedMovie movie(VeskMovieOpen(vector.input.c_str(), OpenNoReaderThread | openFlags));
     ASSERT_TRUE(movie) << lastError();
     ASSERT_EQ(movie->frameCount, vector.frames.size());
-    for (u32 frame = 0; frame < std::min(movie->frameCount, mostFrames); ++frame) {
+    for (u32 frame = 0; frame < movie->frameCount; ++frame) {
         decode(movie.get());
         const auto& expected = vector.frames[frame];
         const auto sum = [&](VeskPlane plane, u32 shrink) {
@@ -51,11 +50,7 @@ Decode inSteps(const std::function<void(VeskInstance*, u32 slices)>& expandSlice
 
 class Vesk2Vector : public testing::TestWithParam<std::string> {
 protected:
-    // The clips are long, and their first frames already hold everything that the variants change.
-    static void expectVariant(const Decode& decode) {
-        expectPlanes(GetParam(), decode, OpenAlpha, isClip() ? 3 : 1000);
-    }
-    static bool isClip() { return test::Vector(GetParam()).width > 512; }
+    static void expectVariant(const Decode& decode) { expectPlanes(GetParam(), decode); }
 };
 
 TEST_P(Vesk2Vector, DecodesBitForBit) {
