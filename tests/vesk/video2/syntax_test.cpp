@@ -1,6 +1,8 @@
 // The layout, the codes and the clamps where the vectors do not reach: at their limits and beyond.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "vesk/video2/edge_bitmaps.h"
 #include "vesk/video2/motion.h"
 #include "vesk/video2/slices.h"
@@ -72,6 +74,128 @@ TEST(Vesk2Syntax, KeepsQuantisersInRange) {
     EXPECT_EQ(Vesk2ReadQuantInt(Bits("0001 1 1"), 3), 0);
     EXPECT_EQ(Vesk2ReadQuantFlt(Bits("00000 111 0"), 8), 15);
     EXPECT_EQ(Vesk2ReadQuantFlt(Bits("00000 100 1"), 8), 0);
+}
+
+TEST(Vesk2Syntax, ReadsIntegerDcResiduals) {
+    // Below quantiser 8 the step stays that of 8.
+    const std::string others = times(15, '0');
+    const struct {
+        std::string bits;
+        u32 quantiser;
+        bool present;
+        i32 first;
+    } cases[] = {
+        {"0", 20, false, 0},
+        {"1 0" + others, 20, true, 0},  // a lone 0 has no sign
+        {"1 10 1" + others, 3, true, -4},
+        {"1 10 1" + others, 0, true, -4},
+        {"1 10 0" + others, 9, true, 5},
+        {"1 1110 0" + others, 36, true, 1536},
+        {"1 11110 1 0" + others, 16, true, 80},
+        // Eleven ones and a twelfth in place of the 0 that ends them.
+        {"1 111111111111 00000000 0" + others, 8, true, 1032},
+    };
+    for (const auto& [bits, quantiser, present, first] : cases) {
+        std::array<i32, 16> differences = {};
+        EXPECT_EQ(Vesk2ReadDcInt(Bits(bits), differences, quantiser), present) << bits;
+        std::array<i32, 16> expected = {first};
+        EXPECT_EQ(differences, expected) << bits;
+    }
+}
+
+TEST(Vesk2Syntax, ReadsIntegerPatternsAndKinds) {
+    constexpr FrameFlags Plain = {0x2000}, PlainResiduals = {0x42000};
+    const struct {
+        u32 previous;
+        FrameFlags flags;
+        std::string bits;
+        u32 pattern;
+    } luma[] = {
+        {0, Plain, "1 0", 0},
+        {0, PlainResiduals, "1", 0},
+        {0xFFFF, PlainResiduals, "1 1", 0xFFFFFFFF},
+        {0x00FF, PlainResiduals, "0 " + times(16, '0') + " 0", 0xFFFF},
+        {0x0FFF, Plain, "0 1111000000000000 0", 0xFFF0},  // inverted, with four coded: 16 bits
+        {0x0007, Plain, "0 01010 1 1 00001 1", 0x80058005},
+    };
+    for (const auto& [previous, flags, bits, pattern] : luma) {
+        EXPECT_EQ(Vesk2ReadLumaPatternInt(previous, Bits(bits), flags), pattern) << bits;
+    }
+    const struct {
+        u32 previous;
+        std::string bits;
+        u32 pattern;
+    } chroma[] = {{0x30003, "1", 0x3000F}, {0x10001, "1", 0x10000}, {0x30003, "0 1001 1", 0x90009}};
+    for (const auto& [previous, bits, pattern] : chroma) {
+        EXPECT_EQ(Vesk2ReadChromaPatternInt(previous, Bits(bits)), pattern) << bits;
+    }
+
+    KindList kinds = {Motion, MotionWithResidual, Skip, Intra};
+    const std::pair<std::string, MacroblockKind> codes[] = {
+        {"01", MotionWithResidual},  {"01", Motion}, {"1", Motion}, {"000", Skip},
+        {"000", MotionWithResidual}, {"001", Intra}, {"001", Skip}, {"1", Motion}};
+    for (const auto& [bits, kind] : codes) EXPECT_EQ(Vesk2ReadBlockKind(Bits(bits), kinds), kind) << bits;
+    EXPECT_EQ(kinds, (KindList{Motion, MotionWithResidual, Skip, Intra}));
+}
+
+TEST(Vesk2Syntax, EndsABlockOnSevenLastCoefficients) {
+    // Run 55 and a level at 56; then seven levels from 57 fill the block, and no end symbol follows.
+    BlockInt block;
+    Vesk2ReadCoefsInt(block, Bits("001101011 111011 0 0  00111" + times(14, '0')), {Luma, false, 0, 1}, 0);
+    EXPECT_EQ(block.count, 8u);
+    EXPECT_EQ(block.lastPosition, 63u);
+    for (const u32 n : {46, 39, 47, 54, 61, 62, 55, 63}) EXPECT_GT(block.coefficients[n], 0) << n;
+    EXPECT_EQ(std::count(block.coefficients, block.coefficients + 64, 0), 55);
+}
+
+TEST(Vesk2Syntax, ReadsFloatPatterns) {
+    const struct {
+        u32 previous;
+        std::string bits;
+        u32 pattern;
+    } luma[] = {
+        {0x00110031, "11", 0x00110031},
+        {0x00110031, "10 1 001", 0x00210031},
+        {0x00110031, "10 1 1", 0x00110031},  // quadrant 1 repeats what quadrant 0 chose
+        {0x00110031, "0 01000 1 1 00000 010", 0x00100111},
+        {0x00110031, "0 1 1 1 1  1 1 011 1", 0x33113333},  // the nibbles before start from bits 4-7 and 20-23
+        {0x00110031, "0 1 00000 01100 00000  1 1", 0x00010303},  // nothing to repeat after an empty quadrant
+    };
+    for (const auto& [previous, bits, pattern] : luma) {
+        EXPECT_EQ(Vesk2ReadLumaPatternFlt(previous, Bits(bits)), pattern) << bits;
+    }
+    const struct {
+        u32 previous;
+        std::string bits;
+        u32 pattern;
+    } chroma[] = {{0x30003, "11", 0x30003}, {0x30003, "10 1", 0x30003}, {0x10003, "0 1100 0 0 1", 0x20003}};
+    for (const auto& [previous, bits, pattern] : chroma) {
+        EXPECT_EQ(Vesk2ReadChromaPatternFlt(previous, Bits(bits)), pattern) << bits;
+    }
+}
+
+TEST(Vesk2Syntax, ReadsFloatDcValues) {
+    std::array<i32, 4> differences = {};
+    EXPECT_EQ(Vesk2ReadDcFlt(Bits("111 11" + times(40, '0')), differences, 0), 10u);
+    const struct {
+        std::string bits;
+        u32 quantiser, width;
+        i32 base;
+    } firsts[] = {
+        {"", 0, 10, 0},  // the differences carry all of it
+        {"11000000 1", 0, 1, 1024 - 3 * 2 * 4},
+        {"0000", 15, 0, 1024},
+        {"100 0", 14, 2, 1024 + 4 * 32},
+    };
+    for (const auto& [bits, quantiser, width, base] : firsts) {
+        EXPECT_EQ(readFirstDcFlt(Bits(bits), quantiser, width), base) << bits;
+    }
+
+    BlockFlt block;
+    Vesk2ReadCoefsFlt(block, Bits("1 0 11"), {Luma, true, 0}, false, 0);  // a level at 1, then the end
+    EXPECT_EQ(block.count, 1u);
+    EXPECT_NE(block.coefficients[2], 0);
+    EXPECT_EQ(std::count(block.coefficients + 1, block.coefficients + 64, 0.0f), 62);
 }
 
 TEST(Vesk2Syntax, ReadsTheLongestVectors) {
