@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <random>
 
 #include "support/files.h"
@@ -20,6 +21,31 @@ protected:
         return test::readFile("f");
     }
 };
+
+// Hosts read the record's fields, so each keeps its place: words of 4 bytes, pointers and handles of the
+// build's size, the 64-bit positions on multiples of 8.
+TEST(BufferedFileRecord, KeepsItsFieldsInOrderAndWidth) {
+    const bool wide = sizeof(void*) == 8;
+    const std::pair<size_t, size_t> fields[] = {
+        {offsetof(ZorFile, handle), 0},
+        {offsetof(ZorFile, writeError), wide ? 8 : 4},
+        {offsetof(ZorFile, name), wide ? 12 : 8},
+        {offsetof(ZorFile, rawBuffer), wide ? 272 : 268},
+        {offsetof(ZorFile, buffer), wide ? 280 : 272},
+        {offsetof(ZorFile, capacity), wide ? 288 : 276},
+        {offsetof(ZorFile, end), wide ? 292 : 280},
+        {offsetof(ZorFile, cursor), wide ? 296 : 284},
+        {offsetof(ZorFile, systemPosition), wide ? 304 : 288},
+        {offsetof(ZorFile, cachedSize), wide ? 312 : 296},
+        {offsetof(ZorFile, pendingBits), wide ? 320 : 304},
+        {offsetof(ZorFile, accumulator), wide ? 324 : 308},
+        {offsetof(ZorFile, writing), wide ? 328 : 312},
+    };
+    for (size_t i = 0; i < std::size(fields); i++)
+        EXPECT_EQ(fields[i].first, fields[i].second) << "field " << i;
+    EXPECT_EQ(sizeof(ZorFile{}.name), 260u);
+    EXPECT_EQ(sizeof(ZorFile{}.systemPosition) + sizeof(ZorFile{}.cachedSize), 16u);
+}
 
 TEST_F(BufferedFile, RefusesNamesThatItCannotOpenAsGiven) {
     const test::RecordingProfiler profiler;
