@@ -9,6 +9,7 @@
 #include "os/thread.h"
 #include "os/topology.h"
 #include "support/files.h"
+#include "support/imports.h"
 
 namespace {
 
@@ -46,6 +47,23 @@ TEST(Threads, RunAtTheirPriorityAndLeaveTheirResult) {
         EXPECT_EQ(thread.processor, CpuTopologyInit().order[2 % CpuTopologyInit().logicalCount]);
     }
     ThreadWait(thread);  // a second wait returns
+}
+
+TEST(Threads, ThatCannotBeMadeAreSaidSo) {
+    static bool ran = false;
+    ZorThread thread;
+    bool created = true;
+    {
+        // Nothing may fail inside, since GoogleTest would want a thread to report it.
+        const test::ImportPatch noThreads(GetModuleHandleA(nullptr), "kernel32.dll", "CreateThread",
+                                          reinterpret_cast<void*>(test::createNoThread));
+        created = ThreadCreate(
+            thread, [](u32) ZOR_STDCALL { return u32(ran = true); }, ThreadPriorityAboveNormal, "none");
+    }
+    EXPECT_FALSE(created);
+    EXPECT_EQ(thread.handle, INVALID_HANDLE_VALUE);
+    ThreadWait(thread);  // there is nothing to wait for
+    EXPECT_FALSE(ran);
 }
 
 TEST(Locks, ExcludeOtherThreadsUntilReleasedAsOftenAsTaken) {

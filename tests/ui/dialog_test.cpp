@@ -2,6 +2,7 @@
 #include <atomic>
 #include <functional>
 
+#include "support/imports.h"
 #include "ui/fixture.h"
 
 namespace {
@@ -118,6 +119,28 @@ TEST_F(DialogFrontEnd, MessageBoxesFollowTheirFlags) {
         }
         return 0;
     });
+}
+
+TEST_F(DialogFrontEnd, ClosesAndReturns0WhenItsWorkerCannotStart) {
+    static bool worked = false;
+    const test::User isNotAsked;
+    const auto work = [](void*, ZorWindow) ZOR_STDCALL -> uint32_t { return worked = true; };
+    // Should the dialog stay, this ends it, so that the test fails rather than hangs.
+    static bool rescued = false;
+    const UINT_PTR rescue = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) CALLBACK {
+        rescued = DestroyWindow(FindWindowA("ZorClass", nullptr));
+    });
+    uint32_t result = 1;
+    {
+        const test::ImportPatch noThreads(GetModuleHandleA("zorutil.dll"), "kernel32.dll", "CreateThread",
+                                          reinterpret_cast<void*>(test::createNoThread));
+        result = CALL(ZorDialogInit)(self(), host, nullptr, SW_SHOW, 0, work, command);
+    }
+    KillTimer(nullptr, rescue);
+    EXPECT_EQ(result, 0u) << "not the 1 of no run";
+    EXPECT_FALSE(worked);
+    EXPECT_FALSE(rescued);
+    EXPECT_EQ(FindWindowA("ZorClass", nullptr), nullptr);
 }
 
 TEST_F(DialogFrontEnd, SaysSoWhenTheTemplateIsMissing) {
