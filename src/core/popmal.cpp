@@ -11,10 +11,16 @@ u32 paddedSize(u32 size, u32 totalBefore) {
     return rounded + (totalBefore / Unit - rounded / Unit + 1) % 32 * Unit;
 }
 
+// More pieces than the descriptor has room for is the caller's error, which a debugger is to catch at once.
+[[noreturn]] void stopAtBreakpoint() {
+    __asm__ volatile("int3");
+    __builtin_trap();
+}
+
 }  // namespace
 
 PopmalDesc& popmalAdd(PopmalDesc& desc, CheckedSize size, void* pointerVariable) {
-    if (desc.count == desc.capacity) __builtin_trap();
+    if (desc.count == desc.capacity) stopAtBreakpoint();
     desc.slots[desc.count] = pointerVariable;
     desc.sizes[desc.count++] = size.value();
     desc.total = desc.total + (size.valid() ? paddedSize(size.value(), desc.total.value()) : size);

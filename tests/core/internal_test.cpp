@@ -1,4 +1,6 @@
 // The services that the library keeps to itself.
+#include <csignal>
+
 #include "core/bit_reader.h"
 #include "core/paths.h"
 #include "core/popmal.h"
@@ -48,6 +50,18 @@ TEST(OneBlock, ASumThatWrapsFailsAndEmptiesTheDescriptor) {
     EXPECT_EQ(piece, nullptr);
     EXPECT_NE(popmalRecord<u32>(popmalAdd(pieces, 1, &piece), "test"), nullptr);
 }
+
+#ifndef _WIN32
+TEST(OneBlock, MorePiecesThanRoomStopAtABreakpoint) {
+    EXPECT_EXIT(
+        {
+            PopmalPieces<1> pieces;
+            u8* piece = nullptr;
+            popmalAdd(popmalAdd(pieces, 1, &piece), 1, &piece);
+        },
+        testing::KilledBySignal(SIGTRAP), "");
+}
+#endif
 
 TEST(BitReader, ReadsEveryWidthAtEveryPositionAndZerosBeyond) {
     const test::Bytes bytes = test::randomBytes(19, 1);
