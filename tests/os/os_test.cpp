@@ -66,6 +66,34 @@ TEST(Threads, ThatCannotBeMadeAreSaidSo) {
     EXPECT_FALSE(ran);
 }
 
+TEST(Threads, KeepTheTimerFineFromTheFirstStartToTheLastWait) {
+    NEEDS_THREADS_OR_WINDOWS();
+    static std::vector<std::string> calls;
+    const auto begun = [](UINT period) WINAPI -> MMRESULT {
+        calls.push_back("begin " + std::to_string(period));
+        return 0;
+    };
+    const auto ended = [](UINT period) WINAPI -> MMRESULT {
+        calls.push_back("end " + std::to_string(period));
+        return 0;
+    };
+    const test::ImportPatch begin(GetModuleHandleA(nullptr), "winmm.dll", "timeBeginPeriod",
+                                  reinterpret_cast<void*>(+begun));
+    const test::ImportPatch end(GetModuleHandleA(nullptr), "winmm.dll", "timeEndPeriod",
+                                reinterpret_cast<void*>(+ended));
+    ZorThread first, second;
+    const auto quick = [](u32) ZOR_STDCALL { return 0u; };
+    std::vector<std::string> seen;
+    ASSERT_TRUE(ThreadCreate(first, quick, ThreadPriorityUnchanged, nullptr));
+    ASSERT_TRUE(ThreadCreate(second, quick, ThreadPriorityUnchanged, nullptr));
+    seen.push_back(std::to_string(calls.size()));
+    ThreadWait(first);
+    seen.push_back(std::to_string(calls.size()));
+    ThreadWait(second);
+    seen.insert(seen.end(), calls.begin(), calls.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "1", "begin 1", "end 1"}));
+}
+
 TEST(Locks, ExcludeOtherThreadsUntilReleasedAsOftenAsTaken) {
     NEEDS_THREADS_OR_WINDOWS();
     for (const MutexKind kind : {MutexSpinning, MutexKernel}) {
