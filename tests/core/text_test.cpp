@@ -215,6 +215,10 @@ TEST_F(FileNames, AsFullPaths) {
     const std::string tooLong(760, 'n');
     EXPECT_EQ(after(ExpandFileName, tooLong), tooLong);
     EXPECT_EQ(pieces(tooLong.c_str(), 1, 0, 0, 0), tooLong);
+    Buffer longPath(tooLong);
+    EXPECT_EQ(GetDrive(longPath), 'N');
+    EXPECT_EQ(IsDirectory(longPath, 1), 0);
+    EXPECT_EQ(longPath.text, tooLong);
 
     Buffer path("Z:\\");
     EXPECT_EQ(IsDirectory(path, 0), 1);
