@@ -94,6 +94,20 @@ TEST(Threads, KeepTheTimerFineFromTheFirstStartToTheLastWait) {
     EXPECT_EQ(seen, (std::vector<std::string>{"1", "1", "begin 1", "end 1"}));
 }
 
+TEST(Threads, RaiseNoNamingExceptionWithoutADebugger) {
+    NEEDS_THREADS_OR_WINDOWS();
+    ASSERT_FALSE(IsDebuggerPresent());
+    static std::atomic<int> raised = 0;
+    const auto count = [](DWORD, DWORD, DWORD, const ULONG_PTR*) WINAPI { raised++; };
+    const test::ImportPatch patch(GetModuleHandleA(nullptr), "kernel32.dll", "RaiseException",
+                                  reinterpret_cast<void*>(+count));
+    ZorThread thread;
+    ASSERT_TRUE(ThreadCreate(
+        thread, [](u32) ZOR_STDCALL { return 0u; }, ThreadPriorityUnchanged, "named"));
+    ThreadWait(thread);
+    EXPECT_EQ(raised, 0);
+}
+
 TEST(Locks, ExcludeOtherThreadsUntilReleasedAsOftenAsTaken) {
     NEEDS_THREADS_OR_WINDOWS();
     for (const MutexKind kind : {MutexSpinning, MutexKernel}) {
