@@ -1,4 +1,5 @@
 #include "core/file.h"
+#include "glint/builder.h"
 #include "glint/player.h"
 #include "posix/sweep.h"
 #include "zorutil/huff.h"
@@ -40,6 +41,26 @@ TEST_F(GlintFaults, FramesNeedNoAllocation) {
     EXPECT_FALSE(play(std::move(movie)).empty());
     EXPECT_FALSE(faults.allocation.fired);
     faults.allocation.failAfter(-1);
+}
+
+// The flag bits of the size words count towards the frame data that is read at once.
+TEST_F(GlintFaults, SmallMoviesAreReadWholeAtOpen) {
+    const GlintFile::Frame frame{0, Bytes(5120, 0)};
+    for (const auto& [flagBits, whole] : {std::pair{1u, true}, {2u, false}}) {
+        SCOPED_TRACE(flagBits);
+        Bytes file = GlintFile{.frames = {frame, frame}}.bytes();
+        file[104] |= flagBits;
+        writeFile("movie.gln", file);
+        const i64 files = posix::openFiles();
+        GlintPlayer movie("movie.gln");
+        ASSERT_TRUE(movie);
+        EXPECT_EQ(posix::openFiles(), files + (whole ? 0 : 1));
+        faults.read.failAfter(0);
+        for (int i = 0; i < 3; i++, movie.advance()) EXPECT_EQ(movie.decode(), Bytes(16, 5));
+        EXPECT_EQ(faults.read.fired, !whole);
+        EXPECT_EQ(bool(movie->readError), !whole);
+        faults.read.failAfter(-1);
+    }
 }
 
 TEST_F(GlintFaults, TheHuffmanEncoderReportsAWantOfMemory) {

@@ -229,6 +229,7 @@ TEST_F(GlintMovie, SoundThatIsDamagedOrDoesNotFitIsLeftOut) {
     for (const auto& chunk : cases) {
         GlintPlayer movie(GlintFile{.track0 = chunk.word, .frames = {chunk.frame}}.write());
         EXPECT_EQ(movie.sound(0, chunk.room), chunk.expected) << chunk.what;
+        EXPECT_EQ(movie.sound(0, chunk.room), chunk.expected) << chunk.what << ", read again";
         EXPECT_EQ(movie.sound(1), Bytes{});
     }
 }
