@@ -137,6 +137,9 @@ TEST_F(GlintMovie, LoopsAndRewindsPreloadedAndThroughTheRing) {
                 file.frames.back().data.resize(8 + padding + 4 * i);
             }
             GlintPlayer movie(file.write());
+            movie.decode();
+            movie.rewind();
+            EXPECT_TRUE(movie->paletteChanged) << "a rewind at the first frame does nothing";
             for (const uint32_t index :
                  ring ? std::array{0, 1, 2, 3, 4, 1, 2} : std::array{0, 1, 2, 3, 0, 1, 2}) {
                 ASSERT_EQ(movie->frameIndex, index);
