@@ -105,6 +105,31 @@ TEST_F(GlintMovie, BlocksOfAnAbsentTreeAreLeftOut) {
     EXPECT_EQ(GlintPlayer(GlintFile{.trees = {0}}.write()).decode(), Bytes(16, 0));
 }
 
+// A picture of 10 x 9 stored pixels holds 2 x 2 whole blocks, which one solid run fills.
+TEST_F(GlintMovie, BlocksStayInPlaceInEveryLineMode) {
+    const struct {
+        const char* what;
+        uint32_t flags;
+        bool (*painted)(uint32_t row);
+    } modes[] = {
+        {"none", 0, [](uint32_t row) { return row < 8; }},
+        {"interlaced", 2, [](uint32_t row) { return row < 16 && row % 2 == 0; }},
+        {"doubled", 4, [](uint32_t row) { return row < 16; }},
+        {"both bits, so none", 6, [](uint32_t row) { return row < 8; }},
+    };
+    for (const auto& mode : modes) {
+        GlintPlayer movie(GlintFile{.width = 10, .height = 9, .flags = mode.flags}.write());
+        ASSERT_TRUE(movie);
+        const Bytes& picture = movie.decode();
+        ASSERT_EQ(picture.size(), 10u * movie->header.height) << mode.what;
+        Bytes expected(picture.size(), 0);
+        for (uint32_t at = 0; at < expected.size(); at++) {
+            if (at % 10 < 8 && mode.painted(at / 10)) expected[at] = 5;
+        }
+        EXPECT_EQ(picture, expected) << mode.what;
+    }
+}
+
 TEST_F(GlintMovie, PaletteCommandsPastTheLastEntryAreLeftOut) {
     const GlintFile file{.frames = {
                              paletteFrame({63, 32, 0, 1, 1, 1}),
