@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/block_writer.h"
+#include "core/memory.h"
 #include "support/sound.h"
 
 namespace zor::audio {
@@ -38,7 +39,8 @@ protected:
         return test::samplesOf(pcm);
     }
 
-    std::unique_ptr<AudioDecoder> decoder = std::make_unique<AudioDecoder>();
+    // Its work areas want 16-byte alignment, which new does not give on every target.
+    const Owned<AudioDecoder> decoder = allocateRecord<AudioDecoder>("decoder test");
 };
 
 TEST_F(AudioDecoding, EmptyDataIsSilentAndKeepsTheTail) {
