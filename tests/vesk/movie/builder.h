@@ -64,6 +64,12 @@ inline testing::AssertionResult plays(const OwnedMovie& movie, const TestMovie& 
     return testing::AssertionSuccess();
 }
 
+// Padding included.
+inline bool isAllZeros(const VeskPlane& plane, u32 rows) {
+    return std::all_of(plane.pixels, plane.pixels + size_t{plane.pitch} * rows,
+                       [](u8 pixel) { return pixel == 0; });
+}
+
 inline VeskIoProvider& ioOf(const OwnedMovie& movie) {
     return movieOf(movie.get()).io;
 }

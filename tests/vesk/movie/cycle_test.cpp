@@ -100,6 +100,31 @@ TEST(VeskCopy, TakesItsRectangleInOutputPixels) {
     EXPECT_EQ(rowsWritten(1, 4, 32), (std::array{0, 0, 0, 0}));
 }
 
+// A grey movie has no chroma, so whatever its frames hold after luma is not decoded as chroma.
+TEST(VeskGrey, DecodesNoChroma) {
+    const test::Vector vector(test::vectorPath("vesk1-fill"));
+    test::Bytes bytes = test::readFile(vector.input);
+    constexpr u32 HeaderFlags = 36;
+    for (const u32 headerFlags : {0u, u32{MovieGrey}}) {
+        SCOPED_TRACE(headerFlags);
+        storeLe(&bytes[HeaderFlags], headerFlags);
+        const OwnedMovie movie = openImage(bytes, 0);
+        ASSERT_TRUE(movie) << lastError();
+        VeskMovieDecode(movie.get());
+        EXPECT_EQ(lumaChecksum(*movie), vector.frames[0].at("y"));
+        const VeskPlaneSet& set = *movie->planes;
+        const VeskPlane& chroma = set.finished().chroma1;
+        if (headerFlags == 0) {
+            EXPECT_EQ(test::checksum(chroma.pixels, divideUp(movie->unscaledWidth, 2),
+                                     divideUp(movie->unscaledHeight, 2), chroma.pitch),
+                      vector.frames[0].at("c1"));
+        } else {
+            EXPECT_TRUE(isAllZeros(chroma, set.chromaHeight));
+            EXPECT_TRUE(isAllZeros(set.finished().chroma2, set.chromaHeight));
+        }
+    }
+}
+
 // A first frame of vesk1-fill behind two chunks of sound.
 class VeskChunks : public testing::Test {
 protected:

@@ -173,6 +173,31 @@ TEST_F(VeskOpen, SizesThePlanesByGeneration) {
     EXPECT_EQ(sizesOf(fourCc("QV2g"), 5), (Sizes{2, 96, 32, 128, 48, 16, 64}));
 }
 
+TEST_F(VeskOpen, StartsWithPlanesOfZerosPaddingIncluded) {
+    for (const u32 signature : {fourCc("VSKi"), fourCc("QV2g")}) {
+        SCOPED_TRACE(signature);
+        TestMovie made;
+        made.header.signature = signature;
+        made.header.width = 65;
+        made.header.height = 17;
+        made.header.flags = OpenAlpha;
+        const test::Bytes bytes = made.bytes();
+        const OwnedMovie movie = openImage(bytes, OpenAlpha);
+        ASSERT_TRUE(movie) << lastError();
+        const VeskPlaneSet& set = *movie->planes;
+        for (const VeskPlaneBuffer& buffer : std::span(set.buffers, set.count)) {
+            const std::pair<const VeskPlane*, u32> planes[] = {{&buffer.luma, set.lumaHeight},
+                                                               {&buffer.chroma1, set.chromaHeight},
+                                                               {&buffer.chroma2, set.chromaHeight},
+                                                               {&buffer.alpha, set.lumaHeight}};
+            for (const auto& [plane, rows] : planes) {
+                ASSERT_TRUE(plane->pixels);
+                EXPECT_TRUE(isAllZeros(*plane, rows));
+            }
+        }
+    }
+}
+
 TEST_F(VeskOpen, OverridesTheRateOnlyWithFlagAndValue) {
     Drive drive(TestMovie().bytes());
     const auto rate = [&](u32 flags, u32 numerator, u32 denominator) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "support/files.h"
+#include "vesk/video1/frame.h"
 
 namespace zor::vesk {
 namespace {
@@ -94,6 +95,26 @@ TEST_F(Vesk1Plane, PassesOverScaledAreasThatCannotBe) {
 TEST_F(Vesk1Plane, GivesStaleItemsFromADeadBundle) {
     putBundles({{BlockTypes, {Fill, Raw, Pattern}}});
     EXPECT_EQ(decode(), "???......");
+}
+
+TEST_F(Vesk1Plane, GivesZerosFromADeadBundleWhateverTheFrameBeforeLeft) {
+    putBundles({{BlockTypes, {Fill, Raw, Pattern}}});
+    test::Bytes frame;
+    test::put32(frame, u32(4 + bytes.size()));
+    frame.insert(frame.end(), bytes.begin(), bytes.end());
+
+    const BundleSizes sizes = Vesk1BundleSizes(Side);
+    test::Bytes memory(bundleMemorySize(sizes), '?');  // as a frame before might have left it
+    test::Bytes reference(Side * Side, Reference);
+    pixels.assign(Side * Side, Untouched);
+    VeskPlaneSet set{.count = 2, .lumaWidth = Side, .lumaHeight = Side, .current = 0};
+    set.buffers[0].luma = {reference.data(), Side};
+    set.buffers[1].luma = {pixels.data(), Side};
+    VeskDecodeFrame1({frame, false, false}, {.luma = true}, set, sizes, memory.data());
+
+    std::string corners;
+    for (u32 block = 0; block < 9; block++) corners += char(pixels[block / 3 * 8 * Side + block % 3 * 8]);
+    EXPECT_EQ(corners, std::string(3, '\0') + "......");
 }
 
 TEST_F(Vesk1Plane, DiesOfACountBeyondTheBuffer) {
