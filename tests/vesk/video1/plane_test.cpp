@@ -107,10 +107,13 @@ TEST_F(Vesk1Plane, GivesZerosFromADeadBundleWhateverTheFrameBeforeLeft) {
     test::Bytes memory(bundleMemorySize(sizes), '?');  // as a frame before might have left it
     test::Bytes reference(Side * Side, Reference);
     pixels.assign(Side * Side, Untouched);
-    VeskPlaneSet set{.count = 2, .lumaWidth = Side, .lumaHeight = Side, .current = 0};
+    VeskPlaneSet set{};
+    set.count = 2;
+    set.lumaWidth = set.lumaHeight = Side;
     set.buffers[0].luma = {reference.data(), Side};
     set.buffers[1].luma = {pixels.data(), Side};
-    VeskDecodeFrame1({frame, false, false}, {.luma = true}, set, sizes, memory.data());
+    VeskDecodeFrame1({frame, false, false}, {.alpha = false, .luma = true, .chroma = false}, set, sizes,
+                     memory.data());
 
     std::string corners;
     for (u32 block = 0; block < 9; block++) corners += char(pixels[block / 3 * 8 * Side + block % 3 * 8]);
