@@ -55,6 +55,21 @@ TEST_F(VeskRing, ReadsAMovieThatFitsOnlyOnce) {
     EXPECT_EQ(drive.takeReads(), Reads{});
 }
 
+TEST(VeskRingSize, HoldsTheWholeMovieWhenASecondAndAQuarterMegabyteReachItsSize) {
+    // 30 frames at 10 a second behind 168 bytes of header and tables; frame sizes are even, as offsets are.
+    for (const auto& [frameSize, isWhole] : {std::pair{13098u, true}, {13100u, false}}) {
+        SCOPED_TRACE(frameSize);
+        const TestMovie made(30, frameSize);
+        Drive drive(made.bytes());
+        ASSERT_EQ(10 * frameSize + 256 * K >= drive.bytes.size() - 8, isWhole);
+        const OwnedMovie movie = drive.open(OpenNoReaderThread);
+        ASSERT_TRUE(movie) << lastError();
+        drive.takeReads();
+        EXPECT_TRUE(plays(movie, made, 61));
+        EXPECT_EQ(drive.takeReads().empty(), isWhole);
+    }
+}
+
 TEST_F(VeskRing, DeliversEveryFrameAfterAnyJumpsAndFills) {
     std::minstd_rand random(1);
     for (u32 round = 0; round < 8; round++) {
