@@ -43,6 +43,19 @@ TEST_F(GFileOpening, TellsEachKindByItsContent) {
     EXPECT_EQ(PictureInput("i.wav").next(), Pixels(16));
 }
 
+TEST_F(GFileOpening, NamesEachRevisionOfAVeskMovie) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"vesk2-flt-both-paths.vsk", "Vesk 2"}, {"vesk2-flt-half-row.vsk", "Vesk 2.2"},
+        {"vesk2-flt-clamps.vsk", "Vesk 2.3"},   {"vesk2-flt-alpha.vsk", "Vesk 2.3d"},
+        {"vesk2-flt-extremes.vsk", "Vesk 2.5"}, {"vesk1-mixed-f.vsk", "Vesk 1"},
+        {"vesk1-mixed-i.vsk", "Vesk 1"}};
+    for (const auto& [file, typeText] : cases) {
+        const PictureInput gf(vectorPath(file));
+        ASSERT_TRUE(gf) << file;
+        EXPECT_STREQ(gf->typeText, typeText) << file;
+    }
+}
+
 TEST_F(GFileOpening, DeliversEveryStillFormatWithItsAlpha) {
     const std::tuple<std::string, uint32_t, const char*, bool> cases[] = {
         {"4-bit.bmp", 3, "BMP still image", false},      {"pillow-P16.gif", 4, "GIF still image", false},
