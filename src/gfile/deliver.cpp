@@ -114,7 +114,7 @@ Outcome preparePalette(Record& gf, const Filters& filters, bool changed) {
 
 void writeOutput(const Record& gf) {
     // A source may have decoded straight into the output.
-    if (gf.visible.height == 0 || gf.visible.top == gf.outBuffer) return;
+    if (gf.visible.width == 0 || gf.visible.height == 0 || gf.visible.top == gf.outBuffer) return;
     u8* dest = gf.outBuffer + u32(-gf.padTop) * gf.outPitch + u32(-gf.padLeft) * bytesPerPixel(gf);
     const i32 pitch = i32(gf.outPitch);
     if (gf.trueColour) {
