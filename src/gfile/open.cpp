@@ -83,8 +83,7 @@ void takeFileSize(Record& gf) {
 Owned<Record> openRecord(const char* name, const OpenSettings& settings) {
     Owned<Record> record = allocateRecord<Record>("gfile");
     if (!record) {
-        // Only the host itself can tell from a null result that its own record was not to be had.
-        if (settings.nesting != 0) reportOutOfMemory(settings.callback);
+        if (!settings.byHost) reportOutOfMemory(settings.callback);
         return nullptr;
     }
     Record& gf = *record;
@@ -148,6 +147,7 @@ GFileOpen(const char* name, uint32_t flags, uint32_t playRateNum, uint32_t playR
                                             .ditherMode = ditherMode,
                                             .paletteFile = paletteFile,
                                             .title = title,
-                                            .callback = callback};
+                                            .callback = callback,
+                                            .byHost = true};
     return zor::gfile::openRecord(name ? name : "", settings).release();
 }

@@ -26,6 +26,7 @@ struct OpenSettings {
     const char* title = "";
     MessageCallback callback = nullptr;
     u32 nesting = 0;
+    bool byHost = false;  // the host learns from a null result that its record was not to be had
 };
 
 // Null on failure, whose reason has gone to the callback.

@@ -31,6 +31,34 @@ TEST_F(GFileMemory, AFailedAllocationIsReportedOrHarmless) {
     expectFailuresReported("e.raw", "/Z2 /Q12 /E1");
 }
 
+// The records that the library opens for itself are as large as the host's own, and no other block of these
+// small frames is.
+TEST_F(GFileMemory, ARecordThatTheLibraryCannotHaveIsReported) {
+    writeCounting("a.raw", 3);
+    writeText("a.lst", "a.raw\na.raw\n");
+    const Message outOfMemory{MessageError, "Out of memory"};
+    const Message noPalette{MessageError, "Error opening palette graphics file."};
+    const struct {
+        const char* name;
+        const char* switches;
+        bool delivered;
+        Messages errors;
+    } cases[] = {{"a.raw", "/Z3 /D2", false, {outOfMemory, noPalette}},
+                 {"a.raw", "/Z1 /&a.lst", false, {outOfMemory, noPalette}},
+                 {"a.lst", "", true, {outOfMemory}}};
+    for (const auto& [name, switches, delivered, errors] : cases) {
+        SCOPED_TRACE(std::string(name) + " " + switches);
+        MessageLog log;
+        PictureInput input(name, switches, log.callback);
+        ASSERT_TRUE(input);
+        posix::faults.largestBlock = sizeof(GFile) - 1;
+        const bool got = input.get();
+        posix::faults.largestBlock = 1u << 30;
+        EXPECT_EQ(got, delivered);
+        EXPECT_EQ(log.atLevel(MessageError), errors);
+    }
+}
+
 TEST_F(GFileMemory, AFailedReadDoesNoHarm) {
     for (const std::string& name : writeEveryKind()) {
         posix::failEachInTurn(posix::faults.read, [&] { PictureInput(name, "/E3").rest(); });
