@@ -1,3 +1,5 @@
+#include <cstddef>
+
 #include "gfile/sources.h"
 
 using namespace test;
@@ -12,6 +14,56 @@ protected:
         EXPECT_EQ(log.all, (Messages{{MessageError, "Error opening: " + name}}));
     }
 };
+
+// Hosts read the fields where a 32-bit build puts them.
+TEST_F(GFileOpening, TheRecordKeepsItsLayout) {
+    if (sizeof(void*) != 4) GTEST_SKIP() << "the layout is that of the 32-bit library";
+#define OFFSET(field) #field, offsetof(GFile, field)
+    // clang-format off
+    const std::tuple<const char*, size_t, size_t> fields[] = {
+        {OFFSET(name), 0}, {OFFSET(typeText), 1024}, {OFFSET(trueColour), 2048}, {OFFSET(keepAlpha), 2052},
+        {OFFSET(kind), 2056}, {OFFSET(outWidth), 2060}, {OFFSET(outHeight), 2064}, {OFFSET(srcWidth), 2068},
+        {OFFSET(srcHeight), 2072}, {OFFSET(hasSound), 2076}, {OFFSET(hasAlpha), 2080}, {OFFSET(subFlags), 2084},
+        {OFFSET(outSpeed), 2088}, {OFFSET(outRateNum), 2092}, {OFFSET(outRateDen), 2096},
+        {OFFSET(playRateNum), 2100}, {OFFSET(playRateDen), 2104}, {OFFSET(srcRateNum), 2108},
+        {OFFSET(srcRateDen), 2112}, {OFFSET(frameCount), 2116}, {OFFSET(framesRead), 2120},
+        {OFFSET(outFrameCount), 2124}, {OFFSET(framesDelivered), 2128}, {OFFSET(scaledWidth), 2132},
+        {OFFSET(scaledHeight), 2136}, {OFFSET(widthSpec), 2140}, {OFFSET(heightSpec), 2144},
+        {OFFSET(preScaler), 2148}, {OFFSET(mainScaler), 2152}, {OFFSET(filterMode), 2156},
+        {OFFSET(workBuffers), 2160}, {OFFSET(frameTop), 2168}, {OFFSET(pipeDepth), 2172},
+        {OFFSET(frameDepth), 2176}, {OFFSET(srcDepth), 2180}, {OFFSET(outBuffer), 2184}, {OFFSET(outPitch), 2188},
+        {OFFSET(frameBytes), 2192}, {OFFSET(paletteChanged), 2196}, {OFFSET(fileSize), 2200},
+        {OFFSET(fileFrameCount), 2208}, {OFFSET(palette), 2212}, {OFFSET(endReached), 2980}, {OFFSET(visX), 2984},
+        {OFFSET(visY), 2988}, {OFFSET(posX), 2992}, {OFFSET(posY), 2996}, {OFFSET(visWidth), 3000},
+        {OFFSET(visHeight), 3004}, {OFFSET(padRight), 3008}, {OFFSET(padBottom), 3012}, {OFFSET(padLeft), 3016},
+        {OFFSET(padTop), 3020}, {OFFSET(srcPalette), 3024}, {OFFSET(remapTable), 3792},
+        {OFFSET(colorCache), 3796}, {OFFSET(histPending), 3800}, {OFFSET(flic), 3804},
+        {OFFSET(frameBuffer), 3808}, {OFFSET(glint), 3812}, {OFFSET(framesToNextPalette), 3816},
+        {OFFSET(callback), 3820}, {OFFSET(firstFrame), 3824}, {OFFSET(trackAudioWords), 3828},
+        {OFFSET(paletteSource), 4852}, {OFFSET(rawFile), 4856}, {OFFSET(frameRow), 4860},
+        {OFFSET(framePitch), 4864}, {OFFSET(quantFirst), 4868}, {OFFSET(quantCount), 4872},
+        {OFFSET(paletteMode), 4876}, {OFFSET(ditherMode), 4880}, {OFFSET(framesPerPalette), 4884},
+        {OFFSET(staticColors), 4888}, {OFFSET(paletteFile), 4892}, {OFFSET(title), 5916},
+        {OFFSET(paletteWhole), 5948}, {OFFSET(histogram), 5952}, {OFFSET(started), 5956},
+        {OFFSET(listFile), 5960}, {OFFSET(listEntry), 5964}, {OFFSET(seqPattern), 5968}, {OFFSET(seqNext), 6992},
+        {OFFSET(seqLimit), 6996}, {OFFSET(seqReverse), 7000}, {OFFSET(imagePalette), 7004},
+        {OFFSET(aviStream), 7008}, {OFFSET(aviStart), 7012}, {OFFSET(aviAudioBytes), 7016},
+        {OFFSET(aviFrame), 7020}, {OFFSET(aviGetFrame), 7024}, {OFFSET(imageLoader), 7028},
+        {OFFSET(imageAlphaLoader), 7032}, {OFFSET(image), 7036}, {OFFSET(alphaImage), 7040},
+        {OFFSET(alphaCombined), 7044}, {OFFSET(qtFile), 7048}, {OFFSET(dsFile), 7052},
+        {OFFSET(deinterlace), 7056}, {OFFSET(paletteFromFile), 7060}, {OFFSET(alternateColors), 7064},
+        {OFFSET(alternateHalf), 7068}, {OFFSET(firstColor), 7072}, {OFFSET(colorCount), 7076},
+        {OFFSET(embeddedHandle), 7080}, {OFFSET(embeddedOffset), 7084}, {OFFSET(vesk), 7088},
+        {OFFSET(veskBuffer), 7092}, {OFFSET(trackIds), 7096}, {OFFSET(rla), 8120}, {OFFSET(rlaBuffer), 8124},
+        {OFFSET(listRepeat), 8128}, {OFFSET(listLine), 8132}, {OFFSET(listLineStart), 9156},
+        {OFFSET(listLineEnd), 9160}, {OFFSET(argPlayRateNum), 9164}, {OFFSET(argPlayRateDen), 9168},
+        {OFFSET(argOutRateNum), 9172}, {OFFSET(argOutRateDen), 9176}, {OFFSET(premultiply), 9180},
+        {OFFSET(fillAlpha), 9184}, {OFFSET(imageDesc), 9188}, {OFFSET(alphaDesc), 9244}};
+    // clang-format on
+#undef OFFSET
+    for (const auto& [field, offset, expected] : fields) EXPECT_EQ(offset, expected) << field;
+    EXPECT_EQ(sizeof(GFile), 9304u);
+}
 
 TEST_F(GFileOpening, TellsEachKindByItsContent) {
     writeEveryKind();
