@@ -60,6 +60,13 @@ TEST(GFileSwitches, GammaIsTheReciprocal) {
     EXPECT_EQ(Settings().gamma, 1);
 }
 
+TEST(GFileSwitches, EachSwitchIsCutOutInTurn) {
+    // The frame range comes first, the palette file last: its text has lost the start by then.
+    const Settings s("/&\"a /S5\" /Z1");
+    EXPECT_EQ(std::tuple(s.startFrame, s.flags), std::tuple(5, 0x40001u));
+    EXPECT_STREQ(s.paletteFile, "a ");
+}
+
 TEST(GFileSwitches, WhatIsNotAskedForStaysInTheLine) {
     char line[] = "in/Z1/;1/F5/A6/~1/]2/(3/X4/Q16/I9/U2/D1/&p out";
     uint32_t playNum = 7;
