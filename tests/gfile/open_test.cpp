@@ -145,8 +145,12 @@ TEST_F(GFileOpening, SomePicturesAreNoStills) {
 TEST_F(GFileOpening, TriesTheDefaultExtensionsInOrder) {
     writeEveryKind();
     copyVector("convert-banner.fli", "k.fli");
-    const std::string order[] = {"i.wav", "a.flc",  "k.fli", "b.gln", "c.vsk",
-                                 "h.rla", "g1.bmp", "f.tga", "e.raw"};
+    for (const char* still : {"pillow-RGB.pcx", "pillow-P16.gif", "pillow-RGBA.png"}) {
+        writeFile(std::string("s") + std::strchr(still, '.'),
+                  readFile(mediaPath(std::string("stills/") + still)));
+    }
+    const std::string order[] = {"i.wav",  "a.flc", "k.fli", "b.gln", "c.vsk", "h.rla",
+                                 "g1.bmp", "s.pcx", "f.tga", "s.gif", "s.png", "e.raw"};
     const auto clipLike = [](const std::string& file) { return "clip" + file.substr(file.find('.')); };
     for (const std::string& file : order) writeFile(clipLike(file), readFile(file));
     for (const std::string& file : order) {
