@@ -65,6 +65,27 @@ TEST_F(GFileLists, TheWholeIsMadeUpFromTheEntries) {
     EXPECT_EQ(gf->fileSize, readFile("n01.tga").size() + readFile("b.raw").size());
 }
 
+TEST_F(GFileLists, EachEntryIsAnnouncedWhenItOpens) {
+    writeText("the.lst", "n01.tga\nb.raw /E2\n");
+    const std::pair<const char*, Messages> cases[] = {{"",
+                                                       {{0, "Processing frame 1 of 3..."},
+                                                        {0, "Opening n01.tga..."},
+                                                        {0, "Processing frame 2 of 3..."},
+                                                        {0, "Opening b.raw..."},
+                                                        {0, "Processing frame 3 of 3..."}}},
+                                                      {"/S2",
+                                                       {{0, "Processing frame 2 of 3..."},
+                                                        {0, "Opening n01.tga..."},
+                                                        {0, "Opening b.raw..."},
+                                                        {0, "Processing frame 3 of 3..."}}}};
+    for (const auto& [switches, messages] : cases) {
+        PictureInput input("the.lst", switches, log.callback);
+        log.all.clear();
+        EXPECT_FALSE(input.rest().empty());
+        EXPECT_EQ(log.all, messages) << switches;
+    }
+}
+
 TEST_F(GFileLists, AStartLeavesOutJustTheFramesBeforeIt) {
     for (const std::string rate : {"", "/A40", "/A15"}) {
         const Numbers all = listed("a.raw\nn01.tga\na.raw /S-4\nb.raw /L2", rate);

@@ -78,6 +78,7 @@ bool openNextEntry(Record& gf) {
     const char* failed = gf.name;
     const bool atEnd = !GFileNextListEntry(gf, next);  // and then it starts over
     if (!atEnd || GFileNextListEntry(gf, next)) {
+        report(gf.callback, MessageProgress, "Opening %s...", next.name);
         Owned<Record> entry = openEntry(gf, next);
         if (!entry) return false;
         if (entry->scaledWidth <= gf.srcWidth && entry->scaledHeight <= gf.srcHeight) {
