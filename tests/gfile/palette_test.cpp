@@ -1,6 +1,7 @@
 #include <set>
 
 #include "gfile/sources.h"
+#include "zorutil/flic.h"
 
 using namespace test;
 
@@ -86,6 +87,26 @@ TEST_F(GFilePalettes, EachPaletteServesItsFrames) {
         EXPECT_EQ(input->paletteSource == nullptr, frame == 5);
     }
     EXPECT_EQ(input->paletteChanged, 1u);
+}
+
+TEST_F(GFilePalettes, AnEightBitSourceIsTakenOverUnchanged) {
+    const std::string name = vectorPath("convert-cartoon.flc");
+    ZorFlic* const flic = ZorFlicOpen(name.c_str());
+    ASSERT_NE(flic, nullptr);
+    std::vector<uint8_t> frame(size_t{flic->pitch} * flic->rows);
+    PictureInput input(name, "/Z1");
+    ASSERT_EQ(input->outFrameCount, flic->frames);
+    for (uint32_t n = 0; n < flic->frames; n++) {
+        ZorFlicGetNext(flic, frame.data());
+        ASSERT_TRUE(input.get());
+        EXPECT_EQ(std::memcmp(&input->palette, &flic->palette, sizeof(RgbPalette)), 0) << "frame " << n;
+        for (uint32_t y = 0; y < flic->height; y++) {
+            ASSERT_EQ(
+                std::memcmp(input->outBuffer + y * input->outPitch, &frame[y * flic->pitch], flic->width), 0)
+                << "frame " << n << " row " << y;
+        }
+    }
+    ZorFlicClose(flic);
 }
 
 TEST_F(GFilePalettes, EntriesOutsideTheRangeFollowTheSource) {
