@@ -57,6 +57,12 @@ void readRate(char* cmd, char letter, u32* rateNum, u32* rateDen) {
         const i64 divisor = std::gcd(frames, numerator);
         denominator = std::abs(numerator) / divisor;
         numerator = frames / divisor;
+        // A time with many decimals can leave a numerator too long for 32 bits; both parts then lose their
+        // lowest bits, which keeps the rate.
+        while (numerator > UINT32_MAX) {
+            numerator >>= 1;
+            denominator = std::max<i64>(denominator >> 1, 1);
+        }
     }
     *rateNum = u32(numerator);
     *rateDen = u32(denominator);

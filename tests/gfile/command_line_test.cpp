@@ -28,6 +28,16 @@ TEST(GFileSwitches, ANegativeRateIsTheTimeOfAFrame) {
     }
 }
 
+TEST(GFileSwitches, ATimeOfAFrameTooFineFor32BitsKeepsItsRate) {
+    const std::pair<std::string, double> cases[] = {{"-1501.00001", 100000 / 1501.00001},
+                                                    {"-1.5000001", 1000 / 1.5000001}};
+    for (const auto& [value, rate] : cases) {
+        const Settings s("/A" + value);
+        ASSERT_NE(s.outRateDen, 0u) << value;
+        EXPECT_NEAR(double(s.outRateNum) / s.outRateDen, rate, rate * 1e-6) << value;
+    }
+}
+
 TEST(GFileSwitches, ANegativeSizeIsAFactor) {
     const std::pair<std::string, int32_t> cases[] = {
         {"", 0},         {"320", 320},  {"320.9", 320},     {"-1", -1},
