@@ -35,14 +35,22 @@ TEST_F(FlicFaults, OnlyAWholeFileIsReportedAsWritten) {
 
 TEST_F(FlicFaults, AFrameWithoutMemoryIsPassedOver) {
     writeAnimation();
+    FrameSequence sequence(320, 200);
+    for (int frame = 0; frame < 9; frame++) sequence.next();
     posix::failEachInTurn(faults.allocation, [&] {
         ZorFlic* flic = ZorFlicOpen("out.flc");
         if (!flic) return;
-        FrameSequence sequence(320, 200);
         Bytes picture(320 * 200);
-        for (int frame = 0; frame < 9; frame++) sequence.next();
-        ZorFlicGoto(flic, 9, picture.data());
-        EXPECT_EQ(picture, sequence.pixels) << "frame 9 is whole by itself";
+        ZorFlicGoto(flic, 8, picture.data());
+        const Bytes before = picture;
+        const bool failedBefore = faults.allocation.fired;
+        ZorFlicGetNext(flic, picture.data());
+        if (faults.allocation.fired && !failedBefore) {
+            EXPECT_EQ(picture, before) << "frame 9 is passed over";
+        } else {
+            EXPECT_EQ(picture, sequence.pixels) << "frame 9 is whole by itself";
+        }
+        EXPECT_EQ(flic->frameNumber, 9u);
         ZorFlicClose(flic);
     });
 }

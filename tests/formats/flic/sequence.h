@@ -15,10 +15,12 @@ public:
     FrameSequence(uint32_t width, uint32_t height) : pixels(width * height), random_(width * 7 + height) {}
 
     void next() {
+        // The first frame is scribbled on black, so that it is coded in runs; later noise is coded raw.
+        const bool first = frame_ == 0;
         const uint32_t kind = frame_++ % 8;
-        if (kind == 0) std::ranges::generate(pixels, [&] { return uint8_t(random_()); });
+        if (kind == 0 && !first) std::ranges::generate(pixels, [&] { return uint8_t(random_()); });
         if (kind == 1) std::ranges::fill(pixels, uint8_t(random_()));
-        if (kind > 2) scribble(kind == 3 ? uint32_t(pixels.size()) / 4 + 1 : 600);
+        if (kind > 2 || first) scribble(kind == 3 ? uint32_t(pixels.size()) / 4 + 1 : 600);
         const size_t colors = frame_ == 1 ? 768 : std::array{0, 0, 1, 40, 700}[random_() % 5];
         for (size_t i = 0; i < colors; i++)
             reinterpret_cast<uint8_t*>(&palette)[random_() % 768] = uint8_t(random_());

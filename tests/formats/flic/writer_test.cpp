@@ -1,6 +1,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 
 #include "formats/flic/sequence.h"
 
@@ -39,6 +40,57 @@ Chunks chunksFor(uint32_t width, const Bytes& before, const Bytes& after) {
     ZorOFlicPutNext(flic, after.data(), nullptr);
     ZorOFlicClose(flic);
     return framesOf(readFile("out.flc")).at(before.empty() ? 0 : 1);
+}
+
+// The packets of a chunk whose skip or count is as large as its format allows, as "TYPE skip|run|literal".
+std::set<std::string> longestPackets(uint32_t type, const Bytes& data, uint32_t width, uint32_t height) {
+    std::set<std::string> found;
+    size_t at = 0;
+    const auto byte = [&] { return data.at(at++); };
+    const auto word = [&] { return uint32_t(byte() | byte() << 8); };
+    const auto note = [&](bool longest, const char* kind) {
+        if (longest) found.insert(std::to_string(type) + " " + kind);
+    };
+    // Delta packets: a skip byte and a signed count of units; negative repeats one unit.
+    const auto deltaPackets = [&](uint32_t packets, uint32_t unit, uint32_t longestSkip) {
+        for (; packets > 0; packets--) {
+            note(byte() == longestSkip, "skip");
+            const int count = int8_t(byte());
+            note(count == 127, "literal");
+            note(count == -127, "run");
+            at += count < 0 ? unit : count * unit;
+        }
+    };
+    if (type == 4) {
+        for (uint32_t packets = word(); packets > 0; packets--) {
+            byte();
+            const uint32_t count = byte();
+            note(count == 0, "all");
+            at += (count == 0 ? 256 : count) * 3;
+        }
+    } else if (type == 7) {
+        for (uint32_t records = word(); records > 0; records--) {
+            uint32_t control = word();
+            while (control >= 0xC000) control = word();
+            deltaPackets(control, 2, 254);
+        }
+    } else if (type == 12) {
+        word();
+        for (uint32_t rows = word(); rows > 0; rows--) deltaPackets(byte(), 1, 255);
+    } else if (type == 15) {
+        for (uint32_t y = 0; y < height; y++) {
+            byte();
+            for (uint32_t x = 0; x < width;) {
+                const int count = int8_t(byte());
+                note(count == 127, "run");
+                note(count == -127, "literal");
+                x += std::abs(count);
+                at += count < 0 ? -count : 1;
+            }
+        }
+    }
+    EXPECT_EQ(at, type == 16 ? 0 : data.size()) << "chunk " << type;
+    return found;
 }
 
 Bytes zerosWith(size_t size, const std::map<size_t, Bytes>& pieces) {
@@ -122,6 +174,7 @@ TEST_F(FlicWriter, MakesByteDeltaPacketsAt320By200) {
 TEST_F(FlicWriter, RandomSequencesReadBack) {
     constexpr uint32_t Frames = 32;
     std::set<uint32_t> types;
+    std::set<std::string> longest;
     for (const auto& [width, height] :
          {std::pair{320u, 200u}, {1030u, 19u}, {254u, 9u}, {6u, 700u}, {2u, 1u}}) {
         SCOPED_TRACE(testing::Message() << width << " x " << height);
@@ -140,7 +193,10 @@ TEST_F(FlicWriter, RandomSequencesReadBack) {
         file[6]++;
         writeFile("out.flc", file);
         for (const Chunks& chunks : framesOf(file)) {
-            for (const auto& chunk : chunks) types.insert(chunk.first);
+            for (const auto& [type, data] : chunks) {
+                types.insert(type);
+                longest.merge(longestPackets(type, data, width, height));
+            }
         }
 
         const std::unique_ptr<ZorFlic, decltype(&ZorFlicClose)> in(ZorFlicOpen("out"), ZorFlicClose);
@@ -157,6 +213,8 @@ TEST_F(FlicWriter, RandomSequencesReadBack) {
         }
     }
     EXPECT_EQ(types, (std::set<uint32_t>{4, 7, 12, 15, 16}));
+    EXPECT_EQ(longest, (std::set<std::string>{"4 all", "7 skip", "7 run", "7 literal", "12 skip", "12 run",
+                                              "12 literal", "15 run", "15 literal"}));
 }
 
 TEST_F(FlicWriter, RefusesFrame65536) {
