@@ -50,4 +50,34 @@ TEST_F(OutputFaults, AFailedAppendLeavesTheGifsEarlierFrames) {
     });
 }
 
+// The calls of each kind that one OGFilePut makes of the system's files.
+std::pair<i64, i64> fileCallsOf(const Output& og, const Bytes& frame, const RgbPalette& palette) {
+    constexpr i64 Plenty = i64{1} << 40;
+    posix::faults.read.failAfter(Plenty);
+    posix::faults.write.failAfter(Plenty);
+    OGFilePut(og.get(), frame.data(), &palette);
+    const std::pair<i64, i64> calls = {Plenty - posix::faults.read.callsLeft,
+                                       Plenty - posix::faults.write.callsLeft};
+    posix::faults.read.failAfter(-1);
+    posix::faults.write.failAfter(-1);
+    return calls;
+}
+
+TEST_F(OutputFaults, AGifFrameCostsThatFrameAndNotTheFileSoFar) {
+    Output og = create("a.gif", {.frames = 20, .width = 301, .height = 250, .pitch = 304});
+    const Bytes frame = randomFrame(*og);
+    const RgbPalette palette = randomPalette();
+    fileCallsOf(og, frame, palette);
+    const uint64_t firstSize = og->bytesWritten;
+    const std::pair<i64, i64> second = fileCallsOf(og, frame, palette);
+    const uint64_t frameSize = og->bytesWritten - firstSize;
+    EXPECT_GT(frameSize, 301u * 250);
+    for (uint32_t frames = 3; frames <= 20; frames++) {
+        EXPECT_EQ(fileCallsOf(og, frame, palette), second) << frames;
+        EXPECT_EQ(og->bytesWritten, firstSize + (frames - 1) * frameSize);
+    }
+    EXPECT_LE(second.first, 2);  // reading the file would take a call for each 64 KB of it
+    EXPECT_EQ(og->error, 0u);
+}
+
 }  // namespace
