@@ -72,6 +72,7 @@ std::set<std::string> longestPackets(uint32_t type, const Bytes& data, uint32_t 
         for (uint32_t records = word(); records > 0; records--) {
             uint32_t control = word();
             while (control >= 0xC000) control = word();
+            if (control & 0x8000) control = word();  // the last pixel of an odd width
             deltaPackets(control, 2, 254);
         }
     } else if (type == 12) {
