@@ -74,6 +74,15 @@ TEST_F(OutputFile, ImpossibleSettingsFailBeforeAnyFileIsTouched) {
         EXPECT_EQ(readText(name), "old");
     }
     EXPECT_FALSE(create("a.flc", {.rateNum = 1, .rateDen = 30000}));
+
+    // Sizes that other outputs take but a FLIC cannot hold, nor our reader open.
+    log.all.clear();
+    for (const auto& [width, height] : {std::pair{8193u, 3u}, {6u, 8193u}, {65534u, 1u}})
+        EXPECT_FALSE(create("a.flc", {.width = width, .height = height})) << width << " x " << height;
+    EXPECT_EQ(log.all, Messages(3, {2, "Error creating the output flic."}));
+    EXPECT_EQ(readText("a.flc"), "old");
+    EXPECT_TRUE(create("a.flc", {.width = 8189, .height = 2, .pitch = 8189}));
+    EXPECT_TRUE(create("a.flc", {.height = 8192}));
     EXPECT_FALSE(create(std::string(1019, 'n') + ".bmp", {.frames = 2}));
 }
 
