@@ -51,6 +51,12 @@ void flushToDisk(FileHandle file) {
     FlushFileBuffers(file);
 }
 
+bool truncateFile(FileHandle file, u64 size) {
+    LARGE_INTEGER position;
+    position.QuadPart = LONGLONG(size);
+    return SetFilePointerEx(file, position, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+}
+
 u64 lastWriteTime(FileHandle file) {
     FILETIME time;
     if (!GetFileTime(file, nullptr, nullptr, &time)) return 0;

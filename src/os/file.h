@@ -33,6 +33,9 @@ u64 fileSize(FileHandle file);
 
 void flushToDisk(FileHandle file);
 
+// Cuts the file at size; the file pointer is then undefined.
+bool truncateFile(FileHandle file, u64 size);
+
 // Times count 100 ns since 1601.
 u64 lastWriteTime(FileHandle file);
 void setFileTimes(FileHandle file, u64 time);

@@ -38,15 +38,21 @@ TEST_F(OutputFaults, AFileIsWholeOrTheFailureShows) {
     }
 }
 
-TEST_F(OutputFaults, AFailedAppendLeavesTheGifsEarlierFrames) {
+TEST_F(OutputFaults, AFailedAppendLeavesTheGifsEarlierFramesForTheNextOne) {
     Output og = create("a.gif", {.width = 301, .height = 250, .pitch = 304});
     putRandomFrame(og);
     const Bytes first = readFile("a.gif");
+    putRandomFrame(og);
+    const Bytes second = readFile("a.gif");
     posix::failEachInTurn(posix::faults.write, [&] {
         writeFile("a.gif", first);
         putRandomFrame(og);
         const Bytes now = readFile("a.gif");
         EXPECT_EQ(std::equal(first.begin(), first.end(), now.begin()), posix::faults.write.fired);
+        if (!posix::faults.write.fired) return;
+        EXPECT_TRUE(now == first);
+        putRandomFrame(og);
+        EXPECT_TRUE(readFile("a.gif") == second) << "the frame after a failed one";
     });
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "os/features.h"
+#include "os/file.h"
 #include "os/guard.h"
 #include "os/mutex.h"
 #include "os/thread.h"
@@ -178,6 +179,19 @@ TEST(CrashGuard, Nests) {
         *nowhere = 1;
     }));
     EXPECT_TRUE(innerSucceeded);
+}
+
+using Files = test::InScratchDirectory;
+
+TEST_F(Files, AreCutWhereTheCallerSays) {
+    const FileHandle file = openFile("cut", FileMode::Create);
+    ASSERT_NE(file, invalidFile());
+    EXPECT_EQ(writeFile(file, "0123456789", 10), 10u);
+    for (const u64 size : {10u, 4u, 0u}) {
+        EXPECT_TRUE(truncateFile(file, size));
+        EXPECT_EQ(fileSize(file), size);
+    }
+    closeFile(file);
 }
 
 }  // namespace

@@ -81,6 +81,10 @@ void flushToDisk(FileHandle file) {
     fsync(descriptor(file));
 }
 
+bool truncateFile(FileHandle file, u64 size) {
+    return ftruncate(descriptor(file), off_t(size)) == 0;
+}
+
 u64 lastWriteTime(FileHandle file) {
     struct stat status {};
     if (fstat(descriptor(file), &status) != 0) return 0;

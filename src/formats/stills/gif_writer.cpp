@@ -131,6 +131,15 @@ void putFrameBody(ZorFile* file, const VicGifFrame& frame, const VicImage& image
     put8(file, {gif::Trailer});
 }
 
+// After a failed write: the earlier frames and the trailer alone, since the next frame looks for the trailer
+// at the end.
+void restore(ZorFile* file, u64 size) {
+    ZorFileSetPos(file, size - 1);
+    put8(file, {gif::Trailer});
+    ZorFileFlush(file, 0);
+    os::truncateFile(file->handle, size);
+}
+
 // The old trailer gives way to the frame's first byte only once all the rest is written, so the file is a
 // whole GIF at every moment.
 VicResult append(const char* name, const VicGifFrame& frame, const VicImage& image, LzwEncoder& encoder) {
@@ -143,10 +152,13 @@ VicResult append(const char* name, const VicGifFrame& frame, const VicImage& ima
     if (ZorFileGet8(file) != gif::Trailer) return VicWrongFormat;
 
     putFrameBody(file, frame, image, encoder);
-    if (!flushSucceeds(file)) return VicWriteFailed;
-    ZorFileSetPos(file, size - 1);
-    put8(file, {gif::Extension});
-    return flushSucceeds(file) ? VicOk : VicWriteFailed;
+    if (flushSucceeds(file)) {
+        ZorFileSetPos(file, size - 1);
+        put8(file, {gif::Extension});
+        if (flushSucceeds(file)) return VicOk;
+    }
+    restore(file, size);
+    return VicWriteFailed;
 }
 
 // Asked of the system directly: a ZorFile can also fail to open for want of memory.
