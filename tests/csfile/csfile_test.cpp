@@ -124,6 +124,8 @@ TEST_F(CSFileTest, LeadInLengthLoopAndRepeat) {
     // A byte is a millisecond, and a dot silence.
     writeFile("a.wav", wavFile({1000, 8, 1}, {'a', 'b', 'c', 'd', 'e'}));
     writeFile("empty.wav", wavFile({1000, 8, 1}, {}));
+    writeText("a.pcm", "abcde");
+    constexpr uint32_t RawMono1000 = 1000 << 3;
     const std::tuple<const char*, WriterSettings, std::string> cases[] = {
         {"a", {.leadInMs = 2}, "..abc"},
         {"a", {.leadInMs = 2, .lengthMs = 10}, "..abcde..."},
@@ -135,11 +137,19 @@ TEST_F(CSFileTest, LeadInLengthLoopAndRepeat) {
         {"a", {.repeat = true, .lengthMs = 7}, "abcde..abcde..ab"},
         {"empty", {.loopSource = true, .lengthMs = 5}, "....."},
         {"empty", {.loopSource = true, .repeat = true}, ""},
+        // Headerless sound keeps its own length, so a lead-in cuts its end off. A raw block's padding is
+        // heard.
+        {"a.pcm", {.leadInMs = 2, .lengthMs = 10, .rawFormat = RawMono1000}, "..abc___"},
+        {"a.pcm", {.loopSource = true, .lengthMs = 7, .rawFormat = RawMono1000}, "abcde___"},
+        {"a.pcm", {.repeat = true, .leadInMs = 1, .rawFormat = RawMono1000}, ".abcd.abcd.abcd."},
     };
     for (const auto& [name, settings, expected] : cases) {
+        SCOPED_TRACE(name + std::string(" ") + expected);
         const std::vector<Bytes> blocks = Writer(name, settings).writeBlocks(4, 4);
-        Bytes heard = blocks.empty() ? Bytes() : playedBack(blocks, {1000, 8, 1}, Deltas);
+        const Coding coding = settings.rawFormat ? Raw : Deltas;
+        Bytes heard = blocks.empty() ? Bytes() : playedBack(blocks, {1000, 8, 1}, coding);
         std::ranges::replace(heard, 0x80, '.');
+        std::ranges::replace(heard, 0, '_');
         EXPECT_EQ(std::string(heard.begin(), heard.end()), expected);
     }
 }
@@ -185,6 +195,37 @@ TEST_F(CSFileTest, EncoderAccountsForTheWholeLength) {
                 EXPECT_GT(signalToNoise(source, decoded, source.size() - 20), 3) << "the end is missing";
             }
         }
+    }
+}
+
+TEST_F(CSFileTest, EncoderKeepsToTheTimeline) {
+    // A quarter of a second, with a millisecond of 16 samples.
+    const SoundFormat format = {16000, 16, 1};
+    const Samples source = twoTones(format, 4000);
+    writeFile("a.wav", wavFile(format, bytesOf(source)));
+    const auto silence = [](size_t ms) { return Samples(16 * ms); };
+    const auto part = [&](size_t ms) { return Samples(source.begin(), source.begin() + 16 * ms); };
+    const auto join = [](std::initializer_list<Samples> pieces) {
+        Samples all;
+        for (const Samples& piece : pieces) all.insert(all.end(), piece.begin(), piece.end());
+        return all;
+    };
+    const std::tuple<WriterSettings, Samples> cases[] = {
+        {{.leadInMs = 100}, join({silence(100), part(150)})},
+        {{.leadInMs = 50, .lengthMs = 350}, join({silence(50), source, silence(50)})},
+        {{.loopSource = true, .lengthMs = 400}, join({source, part(150)})},
+        {{.repeat = true, .leadInMs = 30, .lengthMs = 120},
+         join({silence(30), part(90), silence(30), part(90), silence(30), part(90)})},
+    };
+    for (auto [settings, expected] : cases) {
+        SCOPED_TRACE(testing::Message() << expected.size() << " samples");
+        settings.level = 104;
+        Writer writer("a.wav", settings);
+        const std::vector<Bytes> blocks = writer.writeBlocks(3000, settings.repeat ? 4 : 1000);
+        const Samples decoded = samplesOf(playedBack(blocks, format, Dct));
+        if (!settings.repeat) EXPECT_EQ(writer->totalSampleBytes, expected.size() * 2);
+        ASSERT_GE(decoded.size(), expected.size());
+        EXPECT_GT(signalToNoise(expected, decoded), 12);
     }
 }
 
