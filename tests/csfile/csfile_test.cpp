@@ -223,7 +223,9 @@ TEST_F(CSFileTest, EncoderKeepsToTheTimeline) {
         Writer writer("a.wav", settings);
         const std::vector<Bytes> blocks = writer.writeBlocks(3000, settings.repeat ? 4 : 1000);
         const Samples decoded = samplesOf(playedBack(blocks, format, Dct));
-        if (!settings.repeat) EXPECT_EQ(writer->totalSampleBytes, expected.size() * 2);
+        if (!settings.repeat) {
+            EXPECT_EQ(writer->totalSampleBytes, expected.size() * 2);
+        }
         ASSERT_GE(decoded.size(), expected.size());
         EXPECT_GT(signalToNoise(expected, decoded), 12);
     }
