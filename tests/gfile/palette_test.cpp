@@ -76,6 +76,33 @@ TEST_F(GFilePalettes, TheModeChoosesTheStretches) {
     }
 }
 
+TEST_F(GFilePalettes, ATakenOverPaletteGetsTheStaticColoursOnlyWhenAlwaysAsked) {
+    const std::pair<const char*, Numbers> cases[] = {
+        {"/Z1", {0x400001, 0x400009, 0x4000F6, 0x4000FF}},
+        {"/Z1 /D0", {0x400001, 0x400009, 0x4000F6, 0x4000FF}},
+        {"/Z1 /D1", {0x800000, 0xA6CAF0, 0xFFFBF0, 0xFFFFFF}},
+    };
+    for (const auto& [switches, expected] : cases) {
+        const PictureInput input("a.raw", switches);
+        EXPECT_EQ(analyse(input), 1u) << switches;
+        EXPECT_EQ((Numbers{entry(palette, 1), entry(palette, 9), entry(palette, 246), entry(palette, 255)}),
+                  expected)
+            << switches;
+        EXPECT_EQ(entry(palette, 100), 0x400000u + 100) << switches;
+    }
+}
+
+TEST_F(GFilePalettes, ANewColourGoesWhereThePreviousFrameShowsNothing) {
+    // Two rows of two indices, three bytes apart; the third byte of a row is not part of the frame.
+    const uint8_t previous[] = {0, 1, 2, 3, 3, 2};
+    const PictureInput input("c0.tga", "/Z1 /D2 /Q4 /I0");
+    palette = {};
+    EXPECT_EQ(GFileBestPalette(input.record(), &palette, previous, 2, 2, 3, 0, 0, 0, 0, 0, 0, 0, 100, 1, 0),
+              GFileAllFrames);
+    EXPECT_EQ((Numbers{entry(palette, 0), entry(palette, 1), sixBits(entry(palette, 2)), entry(palette, 3)}),
+              (Numbers{0, 0, sixBits(Colors[0]), 0}));
+}
+
 TEST_F(GFilePalettes, EachPaletteServesItsFrames) {
     PictureInput input(Film, "/Z1 /D2 /U2 /Q2 /I7 /S2");
     const std::set<uint32_t> expected[] = {colorsOfFrames({1, 2}), colorsOfFrames({3, 4})};
