@@ -105,6 +105,16 @@ TEST_F(GFileReading, SmoothingIsCappedAtTheWhole) {
     EXPECT_EQ(PictureInput(photo, "/:65535").next(), PictureInput(photo, "/:25600").next());
 }
 
+TEST_F(GFileReading, PremultiplyingHappensOnceWhateverThePasses) {
+    writeTga("half.tga", 8, Pixels(64, 0x80C8C8C8));  // 200 at alpha 128 is 100 premultiplied
+    // No pass, one, and two: a detour through 90 % of the size, at the same size or at a new one.
+    for (const char* switches : {"/Z2000", "/Z2000 /(12", "/Z2000 /:167774720", "/Z2000 /(12 /:167774720"}) {
+        const Pixels pixels = PictureInput("half.tga", switches).next();
+        ASSERT_FALSE(pixels.empty()) << switches;
+        for (const uint32_t pixel : pixels) ASSERT_EQ(pixel & 0xFFFFFF, 0x646464u) << switches;
+    }
+}
+
 TEST_F(GFileReading, AShortRawFileKeepsWhatItHad) {
     RawMovie movie(4, 4, 1);
     movie.palette().frame(1);
