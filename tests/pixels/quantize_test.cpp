@@ -121,6 +121,19 @@ TEST_F(Quantiser, FindsTheColoursThatTryingEveryCutFinds) {
     }
 }
 
+TEST_F(Quantiser, OnlyASplitThatGainsNothingStopsTheSplitting) {
+    // Cut to six bits, the means of the best split's parts miss their colours by more than the whole's mean
+    // misses them, so the split raises the error; it is made all the same.
+    const std::pair<RgbColor, u32> colors[] = {
+        {{108, 92, 180}, 1}, {{104, 96, 172}, 3}, {{108, 92, 176}, 50}, {{108, 88, 180}, 2}};
+    for (const auto& [color, count] : colors) add(color, count);
+    for (const u32 wanted : {2u, 256u}) {
+        const Colors expected = quantisedPlainly(histogram, wanted);
+        ASSERT_EQ(expected.size(), wanted == 2 ? 2u : 4u);
+        EXPECT_EQ(entries(0, run(0, wanted)), expected) << wanted;
+    }
+}
+
 TEST_F(Quantiser, FewColoursComeOutAsTheyAre) {
     EXPECT_EQ(run(0, 256), 0u);
     EXPECT_TRUE(log.all.empty());
