@@ -1,4 +1,8 @@
+#include <cstddef>
 #include <fstream>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "platform/movie_readers.h"
 #include "platform/muxed.h"
@@ -141,6 +145,83 @@ TEST_F(QuickTime, WarnsOfALongPathAndOfCompressedSound) {
     EXPECT_TRUE(
         log.all[0].text.starts_with("QuickTime couldn't open this file, probably because it was a\n"));
     EXPECT_TRUE(log.all[1].text.starts_with("QuickTime was not able to decompress the audio track (error -"));
+}
+
+// The full path of the current directory as the system gives it (POSIX runs give it a drive letter).
+size_t fullDirectoryLength() {
+#ifdef _WIN32
+    return GetFullPathNameA(".", 0, nullptr, nullptr) - 1;
+#else
+    return 2 + std::filesystem::current_path().string().size();
+#endif
+}
+
+TEST_F(QuickTime, TakesAFullPathAsLongAsItsLengthByteCanSay) {
+    const size_t nameRoom = 255 - fullDirectoryLength() - 1;
+    ASSERT_GT(nameRoom, 8u);
+    const std::string fits = std::string(nameRoom - 4, 'x') + ".mov";
+    const std::string over = "y" + fits;
+    for (const std::string& name : {fits, over}) writeFile(name, readFile(moviePath("good-wide.mov")));
+    const MessageLog log;
+    EXPECT_TRUE(openMovieVideo(fits, log.callback));
+    EXPECT_TRUE(openMovieSound(fits, 0, log.callback));
+    EXPECT_EQ(log.all, Messages{});
+    EXPECT_FALSE(openMovieVideo(over, log.callback));
+    EXPECT_FALSE(openMovieSound(over, 0, log.callback));
+    ASSERT_EQ(log.atLevel(MessageWarning).size(), 1u);
+    EXPECT_EQ(log.all.size(), 1u);
+}
+
+TEST(QuickTimeRecords, KeepTheirFieldsInOrderAndWidth) {
+    const bool wide = sizeof(void*) == 8;
+    const std::pair<size_t, size_t> video[] = {
+        {offsetof(QTFile, width), 0},
+        {offsetof(QTFile, height), 4},
+        {offsetof(QTFile, pitch), 8},
+        {offsetof(QTFile, bits), 12},
+        {offsetof(QTFile, frameCount), 16},
+        {offsetof(QTFile, rateNum), 20},
+        {offsetof(QTFile, rateDen), 24},
+        {offsetof(QTFile, frameBytes), 28},
+        {offsetof(QTFile, hasSound), 32},
+        {offsetof(QTFile, hasAlpha), 36},
+        {offsetof(QTFile, palette), 40},
+        {offsetof(QTFile, frame), 1064},
+        {offsetof(QTFile, movie), wide ? 1072 : 1068},
+        {offsetof(QTFile, track), wide ? 1080 : 1072},
+        {offsetof(QTFile, world), wide ? 1088 : 1076},
+        {offsetof(QTFile, savedPort), wide ? 1096 : 1080},
+        {offsetof(QTFile, savedDevice), wide ? 1104 : 1084},
+        {offsetof(QTFile, duration), wide ? 1112 : 1088},
+        {offsetof(QTFile, time), wide ? 1116 : 1092},
+        {offsetof(QTFile, nextFrame), wide ? 1120 : 1096},
+        {offsetof(QTFile, pixels), wide ? 1128 : 1100},
+    };
+    for (size_t i = 0; i < std::size(video); i++)
+        EXPECT_EQ(video[i].first, video[i].second) << "QTFile field " << i;
+    EXPECT_EQ(sizeof(QTFile{}.palette), 1024u);
+
+    const std::pair<size_t, size_t> sound[] = {
+        {offsetof(QTSFile, rate), 0},
+        {offsetof(QTSFile, bits), 4},
+        {offsetof(QTSFile, channels), 8},
+        {offsetof(QTSFile, total), 12},
+        {offsetof(QTSFile, rateNum), 16},
+        {offsetof(QTSFile, rateDen), 20},
+        {offsetof(QTSFile, frameBytes), 24},
+        {offsetof(QTSFile, movie), wide ? 32 : 28},
+        {offsetof(QTSFile, position), wide ? 40 : 32},
+        {offsetof(QTSFile, track), wide ? 48 : 36},
+        {offsetof(QTSFile, exporter), wide ? 56 : 40},
+        {offsetof(QTSFile, pcm), wide ? 64 : 44},
+        {offsetof(QTSFile, read), wide ? 72 : 48},
+        {offsetof(QTSFile, bytesLeft), wide ? 80 : 52},
+        {offsetof(QTSFile, timeScale), wide ? 84 : 56},
+        {offsetof(QTSFile, duration), wide ? 88 : 60},
+        {offsetof(QTSFile, timeLeft), wide ? 92 : 64},
+    };
+    for (size_t i = 0; i < std::size(sound); i++)
+        EXPECT_EQ(sound[i].first, sound[i].second) << "QTSFile field " << i;
 }
 
 TEST_F(QuickTime, DeliversEveryKindOfPcm) {

@@ -256,6 +256,24 @@ TEST_F(PlatformSources, ACrashCostsOneFrame) {
     expectCrashNotes(avi, avi->aviGetFrame, "Windows crashed while reading this AVI file");
 }
 
+TEST_F(PlatformSources, AnAviFrameThatCannotBeHadRepeatsTheOneBefore) {
+    const BrokenDirectShow broken;
+    constexpr uint32_t A = 0x112233, B = 0x445566, C = 0x778899;
+    Bytes avi = aviFile({1, 1, 32, {}, {words({A}), words({B}), words({C})}});
+    // The second frame's index entry points past the end of the file, and AVIFile gives no frame for it.
+    const std::string_view text(reinterpret_cast<const char*>(avi.data()), avi.size());
+    const size_t secondEntry = text.find("idx1") + 8 + 16;
+    std::ranges::copy(words({0x7FFFFFF0}), &avi[secondEntry + 8]);
+    writeFile("frames.avi", avi);
+
+    const MessageLog log;
+    PictureInput input("frames.avi", "/Z1000", log.callback);
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input.rest(), (std::vector<Pixels>{{A}, {A}, {C}}));
+    EXPECT_EQ(std::ranges::count(log.all, Message{MessageProgress, "Crash while reading input file..."}), 1);
+    EXPECT_EQ(log.atLevel(MessageError), Messages{});
+}
+
 TEST_F(PlatformSources, ACrashEndsTheSound) {
     const BrokenDirectShow broken;
     const Sound sound = openSound(muxed::path("jpeg.avi"));
