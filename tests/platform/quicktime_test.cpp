@@ -142,9 +142,24 @@ TEST_F(QuickTime, WarnsOfALongPathAndOfCompressedSound) {
     EXPECT_FALSE(openMovieSound(muxed::path("alaw.mov"), 0, log.callback));
     ASSERT_EQ(log.all.size(), 2u);
     EXPECT_EQ(log.atLevel(MessageWarning), log.all);
-    EXPECT_TRUE(
-        log.all[0].text.starts_with("QuickTime couldn't open this file, probably because it was a\n"));
-    EXPECT_TRUE(log.all[1].text.starts_with("QuickTime was not able to decompress the audio track (error -"));
+    EXPECT_EQ(log.all[0].text,
+              "QuickTime couldn't open this file, probably because it was a\nlong filename or used unusual "
+              "characters.\n\nYou might have to rename or move this file if you want QT\nto read it.\n\nYes, "
+              "this is ridiculous.");
+
+    // The number is the reader's own; only that it is one is fixed.
+    const std::string& text = log.all[1].text;
+    const std::string head = "QuickTime was not able to decompress the audio track (error ";
+    ASSERT_TRUE(text.starts_with(head));
+    size_t digits = 0;
+    const int error = std::stoi(text.substr(head.size()), &digits);
+    EXPECT_LT(error, 0);
+    EXPECT_EQ(
+        text.substr(head.size() + digits),
+        ")!\n\nThis means either the full version of QuickTime isn't installed,\nor your input file uses an "
+        "obscure or broken audio codec.\n\nIn either case, this means you can't export the audio in your "
+        "movies.\n\nPlease try redownloading and reinstalling QuickTime and choose\nthe Full installation "
+        "(sometimes uninstalling first helps).");
 }
 
 // The full path of the current directory as the system gives it (POSIX runs give it a drive letter).
