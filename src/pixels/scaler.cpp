@@ -204,9 +204,9 @@ private:
 
 bool layOutBands(ScalePlan& plan, u32 destWidth, u32 destHeight) {
     const u32 ringRows = plan.rows.mostTaps();
-    const u32 rowBytes = u32{sizeof(Sample)} * ringRows;
-    const u32 widest = std::max(RingBudget / rowBytes, std::min(NarrowestStrip, LargestRing / rowBytes));
-    plan.stripWidth = std::clamp(widest, 1u, destWidth);
+    const u64 rowBytes = u64{sizeof(Sample)} * ringRows;
+    const u64 widest = std::max(RingBudget / rowBytes, std::min<u64>(NarrowestStrip, LargestRing / rowBytes));
+    plan.stripWidth = u32(std::clamp<u64>(widest, 1, destWidth));
     plan.ringPitch = alignUp(plan.stripWidth, 2);
     u32 span = 0;
     for (u32 x = 0; x < destWidth; x += plan.stripWidth) {
