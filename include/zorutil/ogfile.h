@@ -86,7 +86,7 @@ typedef struct OGFile {
  * shows the system's compression dialog.
  *
  * owner        the parent of that dialog; may be null
- * inputPitch   pixels, not bytes, from row to row of the frames to come
+ * inputPitch   pixels, not bytes, from row to row of the frames to come; a FLIC reads its rows without it
  * callback     may be null
  * askFlags     OGFileAskFlags, for the question whether to overwrite the (first) file
  * depthFlags   the flags of GFileOpen: true colour when the low three bits are 0, else 8-bit
@@ -98,8 +98,9 @@ OGFileCreate(ZorWindow owner, const char* name, uint32_t frames, uint32_t rateNu
              uint32_t width, uint32_t height, uint32_t inputPitch, MessageCallback callback,
              uint32_t askFlags, uint32_t depthFlags);
 
-/* Writes a frame, top row first. A null palette is the one of the frame before, at first black. A failure
- * sets error; later frames are still tried. */
+/* Writes a frame, top row first. A FLIC takes height rows of the width rounded up to a multiple of 4, back to
+ * back, and writes the columns past the width as they come. A null palette is the one of the frame before, at
+ * first black. A failure sets error; later frames are still tried. */
 ZOR_API(void) OGFilePut(OGFile* og, const void* pixels, const RgbPalette* palette);
 
 /* The bytes of PCM sound to hand to OGFilePutSound after this frame; 0 unless the output is an AVI. The first

@@ -19,20 +19,14 @@ Creation create(Output& og, const Request& request) {
     if (!withDefaultExtension(fileName, og.name, ".flc")) return Creation::Failed;
     if (!mayOverwrite(fileName, request)) return Creation::Refused;
 
-    if (og.width != paddedWidth(og) || og.inputPitch != og.width) {
-        og.frameBlock = allocateArray<u8>(CheckedSize(paddedWidth(og)) * og.height, "ogfile");
-        if (!og.frameBlock) return Creation::Failed;
-    }
     og.flic = ZorOFlicCreate(og.name, u16(paddedWidth(og)), u16(og.height), -i32(frameTime));
     copyText(og.description, og.name);
     return og.flic ? Creation::Done : Creation::Failed;
 }
 
+// Hosts lay a FLIC's rows out at the padded width, back to back, whatever input pitch they gave; the padding
+// columns are the host's and are written as they come.
 void put(Output& og, const u8* pixels) {
-    if (og.frameBlock) {
-        copyFrame(og, pixels, og.frameBlock.get(), i32(paddedWidth(og)));
-        pixels = og.frameBlock.get();
-    }
     ZorOFlicPutNext(og.flic, pixels, &og.palette);
     if (og.flic->error) og.error = 1;
     og.bytesWritten = ZorFileSize(og.flic->file);

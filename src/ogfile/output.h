@@ -37,7 +37,7 @@ struct Output : OGFile {
 
     const Writer* writer;
     RgbPalette palette;      // the latest that the host gave
-    Owned<u8[]> frameBlock;  // the AVI's bitmap, or the FLIC's frame at its padded width
+    Owned<u8[]> frameBlock;  // the AVI's bitmap
     u32 stemLength;          // of name, before the stills' number
     avi::Compression compression;
     Owned<u8[]> joinedSound;  // holds partialSample

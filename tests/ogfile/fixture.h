@@ -32,8 +32,9 @@ protected:
                                    s.pitch, MessageLog::callback, s.askFlags, s.depthFlags));
     }
 
-    // Exactly as long as the output may read.
+    // Exactly as long as the output may read: a FLIC's rows lie at the width rounded up to 4, back to back.
     static Bytes randomFrame(const OGFile& og, uint32_t seed = 1) {
+        if (og.kind == OGFileFlic) return randomBytes(og.height * ((og.width + 3) & ~3u), seed);
         return randomBytes(((og.height - 1) * og.inputPitch + og.width) * (og.trueColour ? 4 : 1), seed);
     }
 

@@ -1,4 +1,5 @@
 // The record, the names and the refusals. What the files hold is checked by readback_test.py.
+#include <array>
 #include <cstring>
 #include <set>
 
@@ -156,26 +157,53 @@ TEST_F(OutputFile, ANullPaletteIsTheOneBeforeAndAtFirstBlack) {
     }
 }
 
-TEST_F(OutputFile, AFlicHonoursThePitchAndPadsWithZeros) {
-    for (const auto& [width, pitch] : {std::pair{6u, 6u}, {6u, 8u}, {8u, 8u}, {8u, 13u}}) {
+// Rows of the width rounded up to 4, back to back, with a value in each padding column and a second frame
+// that changes a few bytes, padding too.
+std::array<Bytes, 2> flicFrames(uint32_t width, uint32_t height) {
+    const uint32_t rounded = (width + 3) & ~3u;
+    std::array<Bytes, 2> frames = {randomBytes(rounded * height, width)};
+    for (uint32_t y = 0; y < height; y++) {
+        for (uint32_t x = width; x < rounded; x++) frames[0][y * rounded + x] = uint8_t(0xA0 + y * 4 + x);
+    }
+    frames[1] = frames[0];
+    for (const uint32_t at : {5u, 2 * rounded - 1, (height - 1) * rounded + 3}) frames[1][at] ^= 0x5A;
+    return frames;
+}
+
+// Hosts lay a FLIC's rows out at the rounded width whatever pitch they pass.
+TEST_F(OutputFile, AFlicTakesItsRowsAtTheRoundedWidthWhateverThePitch) {
+    const std::pair<uint32_t, uint32_t> cases[] = {{322, 0}, {322, 322}, {322, 324}, {6, 6}, {6, 8}, {8, 13}};
+    for (const auto& [width, pitch] : cases) {
         SCOPED_TRACE(testing::Message() << width << " of " << pitch);
-        Output og =
-            create("movie", {.rateNum = 30000, .rateDen = 1001, .width = width, .height = 4, .pitch = pitch});
-        const Bytes frame = randomFrame(*og);
-        putRandomFrame(og);
+        constexpr uint32_t Height = 3;
+        const uint32_t rounded = (width + 3) & ~3u;
+        const std::array<Bytes, 2> frames = flicFrames(width, Height);
+        Output og = create("movie", {.frames = 2,
+                                     .rateNum = 30000,
+                                     .rateDen = 1001,
+                                     .width = width,
+                                     .height = Height,
+                                     .pitch = pitch});
+        ASSERT_TRUE(og);
+        const RgbPalette palette = randomPalette();
+        for (const Bytes& frame : frames) OGFilePut(og.get(), frame.data(), &palette);
         EXPECT_STREQ(og->description, "movie");
         EXPECT_GT(og->bytesWritten, 128u + 768);
+        EXPECT_EQ(og->error, 0u);
         const uint64_t size = OGFileClose(og.release());
         EXPECT_EQ(size, readFile("movie.flc").size());
 
         ZorFlic* flic = ZorFlicOpen("movie.flc");
         ASSERT_TRUE(flic);
-        ASSERT_EQ(std::tuple(flic->width, flic->height, flic->period), std::tuple(8u, 4u, -3336));
-        Bytes read(32, 1);
-        ZorFlicGetNext(flic, read.data());
+        ASSERT_EQ(std::tuple(flic->width, flic->height, flic->frames, flic->period),
+                  std::tuple(rounded, Height, 2u, -3336));
+        Bytes read(rounded * 4, 1);
+        for (const Bytes& frame : frames) {
+            ZorFlicGetNext(flic, read.data());
+            EXPECT_EQ(Bytes(read.begin(), read.begin() + frame.size()), frame);
+        }
+        EXPECT_EQ(std::memcmp(ZorFlicGetPalette(flic), &palette, sizeof palette), 0);
         ZorFlicClose(flic);
-        for (uint32_t i = 0; i < 32; i++)
-            EXPECT_EQ(read[i], i % 8 < width ? frame[i / 8 * pitch + i % 8] : 0) << i;
     }
 }
 
