@@ -134,20 +134,25 @@ PictureDecoder* pictureDecoderFor(ChunkType type) {
 
 }  // namespace
 
-bool decodeChunks(ByteSpan frame, u32 chunkCount, const Picture& picture, RgbPalette& palette) {
+bool decodeChunks(ByteSpan data, u32 frameBytes, u32 chunkCount, const Picture& picture,
+                  RgbPalette& palette) {
+    const bool cutShort = data.size() < frameBytes;
     bool hadPalette = false;
     u32 pictureChunksLeft = picture.width != 0 ? MostPictureChunks : 0;
-    for (; chunkCount > 0 && frame.size() >= sizeof(ChunkHeader); chunkCount--) {
+    for (ByteSpan frame = data; chunkCount > 0 && frame.size() >= sizeof(ChunkHeader); chunkCount--) {
         const auto chunk = loadLe<ChunkHeader>(frame.data());
-        const ByteReader data(frame.subspan(sizeof chunk));
+        // A chunk without a usable size runs to the frame's end, which a frame cut short lacks.
+        const bool bounded = chunk.size >= sizeof chunk && chunk.size <= frame.size();
+        if (cutShort && !bounded) break;
+        const ByteReader chunkData(frame.subspan(sizeof chunk));
         if (chunk.type == ChunkType::Palette256 || chunk.type == ChunkType::Palette64) {
-            decodePalette(data, chunk.type == ChunkType::Palette64, palette);
+            decodePalette(chunkData, chunk.type == ChunkType::Palette64, palette);
             hadPalette = true;
         } else if (PictureDecoder* decode = pictureDecoderFor(chunk.type); decode && pictureChunksLeft > 0) {
-            decode(data, picture);
+            decode(chunkData, picture);
             pictureChunksLeft--;
         }
-        if (chunk.size < sizeof chunk || chunk.size > frame.size()) break;
+        if (!bounded) break;
         frame = frame.subspan(chunk.size);
     }
     return hadPalette;

@@ -46,21 +46,21 @@ void restart(ZorFlic& flic) {
     ZorFileSetPos(flic.file, flic.firstFrameOffset);
 }
 
-// Moves past the frame's data and returns it; empty when it cannot be had whole.
+// Moves past the frame's data and returns what of it the file holds; empty when memory runs out.
 ByteSpan readFrameData(Reader& reader) {
-    const u32 bytes = reader.frameBytes;
-    const u64 end = ZorFileGetPos(reader.file) + bytes;
-    if (bytes > reader.frameCapacity && end <= ZorFileSize(reader.file)) {
+    const u64 start = ZorFileGetPos(reader.file);
+    const u64 fileSize = ZorFileSize(reader.file);
+    const u32 held = u32(std::min<u64>(reader.frameBytes, fileSize - std::min(start, fileSize)));
+    if (held > reader.frameCapacity) {
         reader.frameData.reset();
-        reader.frameData = allocateArray<u8>(bytes, "zorflic");
-        reader.frameCapacity = reader.frameData ? bytes : 0;
+        reader.frameData = allocateArray<u8>(held, "zorflic");
+        reader.frameCapacity = reader.frameData ? held : 0;
         reader.outOfMemory |= !reader.frameData;
     }
-    if (bytes <= reader.frameCapacity && readExactly(reader.file, reader.frameData.get(), bytes)) {
-        return {reader.frameData.get(), bytes};
-    }
-    ZorFileSetPos(reader.file, end);
-    return {};
+    const u32 got =
+        held != 0 && held <= reader.frameCapacity ? ZorFileGet(reader.file, reader.frameData.get(), held) : 0;
+    ZorFileSetPos(reader.file, start + reader.frameBytes);
+    return {reader.frameData.get(), got};
 }
 
 }  // namespace
@@ -105,7 +105,8 @@ ZOR_API(uint8_t) ZorFlicGetNext(ZorFlic* flic, void* dest) {
     flic->frameBytes = header.size > sizeof header ? header.size - sizeof header : 0;
     flic->frameNumber++;
     const ByteSpan data = readFrameData(*static_cast<Reader*>(flic));
-    return decodeChunks(data, header.chunks, picture, flic->palette) ? ZorFlicNewPalette : ZorFlicSamePalette;
+    return decodeChunks(data, flic->frameBytes, header.chunks, picture, flic->palette) ? ZorFlicNewPalette
+                                                                                       : ZorFlicSamePalette;
 }
 
 ZOR_API(uint8_t) ZorFlicGoto(ZorFlic* flic, uint32_t frame, void* dest) {

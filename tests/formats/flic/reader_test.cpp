@@ -28,6 +28,7 @@ struct Animation {
     int32_t speed = 50;
     int32_t creator = 0;
     std::vector<Chunks> frames = {{}};
+    uint32_t padding = 0;  // zero bytes after the chunks of each frame, which its size counts
 
     Bytes bytes() const {
         Bytes file(4);
@@ -42,6 +43,7 @@ struct Animation {
         for (const Chunks& chunks : frames) {
             Bytes data;
             for (const Bytes& one : chunks) data.insert(data.end(), one.begin(), one.end());
+            data.resize(data.size() + padding);
             put32(file, uint32_t(16 + data.size()));
             put16(file, 0xF1FA);
             put16(file, uint32_t(chunks.size()));
@@ -212,6 +214,44 @@ TEST_F(FlicReader, AFileThatEndsEarlyKeepsItsLastPicture) {
     EXPECT_EQ(ZorFlicGetNext(flic_, dest()), ZorFlicSamePalette);
     EXPECT_EQ(flic_->frameNumber, 2u);
     EXPECT_EQ(rows(1), (Bytes{0, 1, 0, 0}));
+}
+
+// Writers leave out the pad byte that the last frame's size counts; what arrives whole is still decoded.
+TEST_F(FlicReader, AFrameCutShortDecodesTheChunksThatArrivedWhole) {
+    const Bytes colours = {10, 20, 30, 40, 50, 60};
+    Bytes palette = {1, 0, 0, 2};
+    palette.insert(palette.end(), colours.begin(), colours.end());
+    const Bytes pixels = {0, 3, 7, 0, 0xFE, 1, 2, 1, 9};  // byte runs of two rows
+    const Chunks good = {chunk(4, palette), chunk(15, pixels)};
+    const Bytes picture = {7, 7, 7, 0, 1, 2, 9, 0}, black(8, 0);
+    const struct {
+        const char* what;
+        Chunks chunks;
+        uint32_t missing;  // bytes at the end of the file; the first is the pad byte
+        Bytes expected;
+        bool coloured;
+    } cases[] = {
+        {"whole", good, 0, picture, true},
+        {"without its pad byte", good, 1, picture, true},
+        {"cut inside the pixels", good, 2, black, true},
+        {"cut inside the pixels' header", good, 1 + 10, black, true},
+        {"cut after the palette", good, 1 + 15, black, true},
+        {"cut inside the palette", good, 1 + 15 + 1, black, false},
+        {"cut inside the palette's header", good, 1 + 15 + 12, black, false},
+        {"a zero-size chunk, whole", {chunk(4, palette), chunk(15, pixels, -15)}, 0, picture, true},
+        {"a zero-size chunk", {chunk(4, palette), chunk(15, pixels, -15)}, 1, black, true},
+        {"a chunk past the frame, whole", {chunk(4, palette), chunk(15, pixels, 1000)}, 0, picture, true},
+        {"a chunk past the frame", {chunk(4, palette), chunk(15, pixels, 1000)}, 1, black, true},
+    };
+    for (const auto& [what, chunks, missing, expected, coloured] : cases) {
+        Bytes file = Animation{.width = 3, .height = 2, .frames = {chunks}, .padding = 1}.bytes();
+        file.resize(file.size() - missing);
+        ASSERT_TRUE(open(file));
+        EXPECT_EQ(ZorFlicGetNext(flic_, dest()), coloured ? ZorFlicNewPalette : ZorFlicSamePalette) << what;
+        EXPECT_EQ(rows(2), expected) << what;
+        EXPECT_EQ(colors(0, 2), coloured ? colours : Bytes(6, 0)) << what;
+        EXPECT_EQ(std::tuple(flic_->frameNumber, flic_->frameBytes), std::tuple(1u, 32u)) << what;
+    }
 }
 
 }  // namespace
