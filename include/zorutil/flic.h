@@ -33,7 +33,8 @@ ZOR_API(void) ZorFlicClose(ZorFlic* flic);
 
 /* Decodes the next frame, after the last one the first again, into dest: pitch x rows palette indices.
  * Frames are stored as changes, so dest must still hold the frame before. What is damaged or missing in the
- * file stays unchanged in dest. ZorFlicFailed only for a record without a file. */
+ * file stays unchanged in dest; of a frame that the file cuts short, the chunks that it holds whole are
+ * decoded. ZorFlicFailed only for a record without a file. */
 ZOR_API(uint8_t) ZorFlicGetNext(ZorFlic* flic, void* dest);
 
 /* Decodes up to frame (counted from 1, at most the last), from the start unless it lies ahead; frame 0 only
