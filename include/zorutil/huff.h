@@ -40,8 +40,10 @@ ZOR_API(void) HuffInitLasts(Huff* huff);
 ZOR_API(void) HuffAddStat(Huff* huff, uint16_t value);
 
 /* Builds the code and writes its tree. Returns the size in bytes of the tree's node table, as a movie's
- * header records it, or -1 when a code would take 31 bits or more, a 16-bit tree leaves no three values
- * unused for its escapes, or memory runs out; a part of the tree may have been written then. */
+ * header records it, or -1 when a code would take 31 bits or more, or memory runs out; a part of the tree
+ * may have been written then. A 16-bit tree takes as escapes the three smallest unused values, and 65535 for
+ * those beyond the last; when that is a counted value it returns -1 and writes nothing. Either way a 16-bit
+ * tree with statistics then holds its escape values. */
 ZOR_API(int32_t) HuffStartEncode(Huff* huff);
 
 /* Writes the code of a symbol that was counted. */

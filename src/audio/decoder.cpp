@@ -120,6 +120,10 @@ u32 AudioDecodeFrame(AudioDecoder& decoder, ByteSpan coded) {
 
 void AudioDecoderOpen(AudioDecoder& decoder, u32 rate, u32 channels, Coding coding) {
     decoder.layout = FrameLayout(rate, channels, coding);
+    AudioDecoderRestart(decoder);
+}
+
+void AudioDecoderRestart(AudioDecoder& decoder) {
     decoder.first = true;
     std::ranges::fill(decoder.tail, 0);
 }

@@ -21,6 +21,9 @@ struct AudioDecoder {
 // Sets the decoder up for any rate and for 1 or 2 channels.
 void AudioDecoderOpen(AudioDecoder& decoder, u32 rate, u32 channels, Coding coding);
 
+// Forgets the frames decoded so far, as at open: the next frame does not fade in from the one before.
+void AudioDecoderRestart(AudioDecoder& decoder);
+
 enum class SampleSize {
     Bits16,
     Bits8,  // each sample narrowed to its high byte, unsigned

@@ -88,7 +88,11 @@ constexpr u32 glintTrackBit(u32 track) {
 u32 glintTrackAudioSize(u32 track, const GlintInstance* instance);
 
 // Writes the current frame's sound of one track to the start of room and returns its bytes: 0 when there is
-// none, or when it is damaged or does not fit.
+// none, or when it is damaged or does not fit. A transform-coded track fades each frame in from the last one
+// read, also across a rewind.
 u32 GlintReadTrackAudio(u32 trackBit, GlintInstance* instance, std::span<u8> room);
+
+// Makes the sound of every track start as at open, not fade in from the last frame read.
+void GlintRestartTrackAudio(GlintInstance* instance);
 
 }  // namespace zor

@@ -11,6 +11,7 @@ using namespace zor;
 namespace {
 
 constexpr u32 LongestCode = 30;
+constexpr u32 EscapeCount = 3;
 constexpr u32 EscapeWorthALeaf = 32;  // uses
 constexpr u8 NeverChosen = 255;       // as a length
 constexpr i32 Failed = -1;
@@ -39,16 +40,27 @@ void remember(Huff& huff, u32 value) {
     huff.recent[0] = value;
 }
 
-// Turns the escape counts into the three smallest unused values; those used often enough become symbols.
+// Turns the escape counts into the escape values: the three smallest unused values, the last value standing
+// in for those that run out. An escape used often enough becomes a symbol, unless another escape has its
+// value: a reader could not tell which recent value that leaf stands for. False, with the statistics as they
+// were, when an escape falls on a counted value, whose leaf would then be read as a recent value.
 bool chooseEscapes(Huff& huff) {
     const std::span<u32> counts = countsOf(huff);
+    const u32 lastValue = u32(counts.size() - 1);
+    u32 uses[EscapeCount];
+    std::ranges::copy(huff.escapes, uses);
     auto unused = counts.begin();
     for (u32& escape : huff.escapes) {
         unused = std::find(unused, counts.end(), 0u);
-        if (unused == counts.end()) return false;
-        const u32 uses = std::exchange(escape, u32(unused++ - counts.begin()));
-        if (uses >= EscapeWorthALeaf) {
-            counts[escape] = uses;
+        escape = unused == counts.end() ? lastValue : u32(unused++ - counts.begin());
+    }
+    if (std::ranges::any_of(huff.escapes, [&](u32 escape) { return counts[escape] != 0; })) return false;
+
+    for (u32 i = 0; i < EscapeCount; i++) {
+        const u32 escape = huff.escapes[i];
+        const bool shared = std::ranges::count(huff.escapes, escape) > 1;
+        if (uses[i] >= EscapeWorthALeaf && !shared) {
+            counts[escape] = uses[i];
         } else {
             huff.lengths[escape] = NeverChosen;
         }
@@ -226,10 +238,11 @@ ZOR_API(int32_t) HuffStartEncode(Huff* huff) {
         ZorFilePutBits(huff->output, 0, 1);
         return EmptyTreeSize;
     }
+    if (is16Bit(*huff) && !chooseEscapes(*huff)) return Failed;
     const std::span<u32> counts = countsOf(*huff);
     const size_t values = counts.size() - std::ranges::count(counts, 0u);
-    const Owned<TreeNode[]> nodes = allocateArray<TreeNode>(2 * (values + std::size(huff->escapes)), "huff");
-    if (values == 0 || !nodes || (is16Bit(*huff) && !chooseEscapes(*huff))) return Failed;
+    const Owned<TreeNode[]> nodes = allocateArray<TreeNode>(2 * values, "huff");
+    if (values == 0 || !nodes) return Failed;
     return TreeWriter(*huff, nodes.get()).write();
 }
 

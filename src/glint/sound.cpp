@@ -70,4 +70,10 @@ u32 GlintReadTrackAudio(u32 trackBit, GlintInstance* instance, std::span<u8> roo
     return 0;
 }
 
+void GlintRestartTrackAudio(GlintInstance* instance) {
+    for (Owned<audio::AudioDecoder>& decoder : static_cast<Movie&>(*instance).audioDecoder) {
+        if (decoder) audio::AudioDecoderRestart(*decoder);
+    }
+}
+
 }  // namespace zor

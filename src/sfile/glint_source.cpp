@@ -39,8 +39,10 @@ u32 read(SFileState& sound, u32) {
     return bytes;
 }
 
+// As the same bytes come again, so does the first frame's sound, which the rewind alone would fade in.
 void reset(SFileState& sound) {
     GlintRewind(movieOf(sound));
+    GlintRestartTrackAudio(movieOf(sound));
 }
 
 void close(SFileState& sound) {

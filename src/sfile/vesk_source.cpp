@@ -30,8 +30,10 @@ u32 read(SFileState& sound, u32) {
     return bytes;
 }
 
+// As the same bytes come again, so does the first frame's sound, which the seek alone would fade in.
 void reset(SFileState& sound) {
     VeskMovieSeek(movieOf(sound), 0);
+    VeskTrackRestart(static_cast<VeskTrackReader*>(sound.veskTrack));
 }
 
 void close(SFileState& sound) {

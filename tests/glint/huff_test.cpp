@@ -1,5 +1,6 @@
 #include "zorutil/huff.h"
 
+#include <algorithm>
 #include <array>
 
 #include "glint/builder.h"
@@ -100,6 +101,39 @@ TEST_F(HuffEncoder, RefusesCodesOf31BitsAndRecovers) {
         EXPECT_EQ(huff_->tooLong, longest == 31);
     }
     EXPECT_EQ(huff_->lengths[0], 30);
+}
+
+// Past the last unused value the escapes stay at 65535. When that is a counted value its leaf would be read
+// as a recent value, so the tree is refused before anything is written.
+TEST_F(HuffEncoder, TakesEscapesUpTo65535AndRefusesThemOnACountedValue) {
+    struct Case {
+        std::vector<uint32_t> unused;
+        Three escapes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{65535}, {65535, 65535, 65535}, false},
+        {{7, 65535}, {7, 65535, 65535}, false},
+        {{65534, 65535}, {65534, 65535, 65535}, false},
+        {{10, 65534, 65535}, {10, 65534, 65535}, false},
+        {{}, {65535, 65535, 65535}, true},
+        {{100}, {100, 65535, 65535}, true},
+        {{0, 1}, {0, 1, 65535}, true},
+    };
+    for (const auto& [unused, expected, refused] : cases) {
+        SCOPED_TRACE(testing::Message() << unused.size() << " unused, the first " << expected[0]);
+        if (!file_) file_ = ZorFileCreate(0, "out");
+        std::vector<uint16_t> symbols;
+        for (uint32_t value = 0; value < 65536; value++) {
+            if (std::ranges::find(unused, value) == unused.end()) symbols.push_back(uint16_t(value));
+        }
+        count(false, symbols);
+        // Only the first symbol, 0, is a recent value: no escape gets a leaf.
+        const int32_t leaves = int32_t(symbols.size());
+        EXPECT_EQ(HuffStartEncode(huff_), refused ? -1 : 16 + 8 * (leaves - 1));
+        EXPECT_EQ(escapes(), expected);
+        EXPECT_EQ(written().empty(), refused);
+    }
 }
 
 TEST_F(HuffEncoder, RefusesAWordTreeWithoutThreeUnusedValues) {

@@ -1,4 +1,6 @@
 // What the Huffman encoder writes, the decoder reads back.
+#include <algorithm>
+#include <array>
 #include <random>
 
 #include "core/file.h"
@@ -57,7 +59,38 @@ protected:
         HuffClose(huff);
         return size;
     }
+
+    // Reads "tree" and "codes" back as a movie's first video tree.
+    static void expectDecoded(const Symbols& symbols, i32 size) {
+        ASSERT_GT(size, 0);
+        const Owned<GlintWorkspace> workspace = GlintUnpackTrees(readFile("tree"), {u32(size), 0, 0, 0});
+        ASSERT_TRUE(workspace);
+        ASSERT_EQ(workspace->trees[0].present(), !symbols.empty());
+        const Bytes codes = readFile("codes");
+        BitReader bits(codes);
+        for (int frame = 0; frame < 2; frame++) {
+            SymbolReader reader(workspace->trees[0]);
+            for (const u16 symbol : symbols) ASSERT_EQ(reader.next(bits), symbol);
+        }
+        EXPECT_EQ((bits.position() + 7) / 8, codes.size());
+    }
 };
+
+// The escape values of a word tree's description, found past its two byte trees.
+std::array<u32, 3> escapesWritten(const Bytes& description) {
+    BitReader bits(description);
+    bits.skip(1);
+    for (int byteTree = 0; byteTree < 2; byteTree++) {
+        if (!bits.readBit()) continue;
+        // An inner node stands for two subtrees, a leaf for none.
+        for (u32 subtrees = 1; subtrees != 0; subtrees--) {
+            while (bits.readBit()) subtrees++;
+            bits.skip(8);
+        }
+        bits.skip(1);
+    }
+    return {bits.read(16), bits.read(16), bits.read(16)};
+}
 
 TEST_F(HuffRoundTrip, ByteTrees) {
     for (const Symbols& symbols :
@@ -87,18 +120,37 @@ TEST_F(HuffRoundTrip, WordTrees) {
     };
     for (const Symbols& symbols : cases) {
         SCOPED_TRACE(&symbols - cases);
-        const i32 size = encode(false, symbols);
-        ASSERT_GT(size, 0);
-        const Owned<GlintWorkspace> workspace = GlintUnpackTrees(readFile("tree"), {u32(size), 0, 0, 0});
-        ASSERT_TRUE(workspace);
-        ASSERT_EQ(workspace->trees[0].present(), !symbols.empty());
-        const Bytes codes = readFile("codes");
-        BitReader bits(codes);
-        for (int frame = 0; frame < 2; frame++) {
-            SymbolReader reader(workspace->trees[0]);
-            for (const u16 symbol : symbols) ASSERT_EQ(reader.next(bits), symbol);
+        expectDecoded(symbols, encode(false, symbols));
+    }
+}
+
+// With fewer than three values unused the escapes run on at 65535. Escapes that share a value get no leaf,
+// however often they are used, and the others still do.
+TEST_F(HuffRoundTrip, WordTreesWithOneToThreeValuesUnused) {
+    Symbols eachEscape40Times;
+    for (int i = 0; i < 40; i++) {
+        for (const u16 symbol : {9, 9, 5, 6, 5, 6, 1, 2, 3}) eachEscape40Times.push_back(symbol);
+    }
+    const auto allBut = [](std::initializer_list<u32> unused, const Symbols& then) {
+        Symbols symbols;
+        for (u32 value = 0; value < 65536; value++) {
+            if (std::ranges::find(unused, value) == unused.end()) symbols.push_back(u16(value));
         }
-        EXPECT_EQ((bits.position() + 7) / 8, codes.size());
+        symbols.insert(symbols.end(), then.begin(), then.end());
+        return symbols;
+    };
+    const std::pair<Symbols, std::array<u32, 3>> cases[] = {
+        {allBut({65535}, {}), {65535, 65535, 65535}},
+        {allBut({65535}, eachEscape40Times), {65535, 65535, 65535}},
+        {allBut({65534, 65535}, eachEscape40Times), {65534, 65535, 65535}},
+        {allBut({7, 65535}, eachEscape40Times), {7, 65535, 65535}},
+        {allBut({65533, 65534, 65535}, eachEscape40Times), {65533, 65534, 65535}},
+    };
+    for (const auto& [symbols, escapes] : cases) {
+        SCOPED_TRACE(testing::Message() << "escapes " << escapes[0] << ", " << escapes[1] << " and with "
+                                        << symbols.size() << " symbols");
+        expectDecoded(symbols, encode(false, symbols));
+        EXPECT_EQ(escapesWritten(readFile("tree")), escapes);
     }
 }
 

@@ -39,6 +39,32 @@ TEST_P(GlintVectors, SoundMatches) {
     }
 }
 
+// A rewind alone goes on fading the first frame of a transform-coded track in from the last frame read;
+// after a restart of the sound every track begins as at open.
+TEST_P(GlintVectors, SoundBeginsAsAtOpenAfterARestart) {
+    const Vector vector(GetParam());
+    for (const SoundTrack& track : vector.sounds) {
+        SCOPED_TRACE(testing::Message() << "track " << track.track);
+        GlintPlayer movie(vector.input);
+        const auto whole = [&] {
+            Bytes pcm;
+            for (uint32_t frame = 0; frame < movie->header.frames; frame++, movie.advance()) {
+                const Bytes chunk = movie.sound(track.track - 1);
+                pcm.insert(pcm.end(), chunk.begin(), chunk.end());
+            }
+            movie.rewind();
+            return pcm;
+        };
+        const Bytes fresh = whole();
+        const GlintAudioWord word = movie->header.audio[track.track - 1];
+        const bool fadesIn =
+            word.has(GlintAudioWord::Compressed) && word.has(GlintAudioWord::Dct | GlintAudioWord::Fft);
+        EXPECT_NE(whole() == fresh, fadesIn);
+        zor::GlintRestartTrackAudio(movie.operator->());
+        EXPECT_TRUE(whole() == fresh);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(All, GlintVectors, testing::ValuesIn(vectorsNamed("glint-")), vectorName);
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include "support/vectors.h"
+
+#include <algorithm>
+
 #include "support/sound.h"
 
 namespace test {
@@ -12,6 +15,17 @@ std::vector<std::string> soundVectors() {
         }
     }
     return paths;
+}
+
+// Same length and every byte the same; otherwise where they part.
+testing::AssertionResult sameBytes(const Bytes& got, const Bytes& wanted) {
+    if (got.size() != wanted.size()) {
+        return testing::AssertionFailure() << got.size() << " bytes, not " << wanted.size();
+    }
+    const auto parted = std::ranges::mismatch(got, wanted);
+    if (parted.in1 == got.end()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "byte " << parted.in1 - got.begin() << " is " << int{*parted.in1}
+                                       << ", not " << int{*parted.in2};
 }
 
 using SFileVectors = testing::TestWithParam<std::string>;
@@ -29,6 +43,23 @@ TEST_P(SFileVectors, MatchInPiecesOfAnySize) {
                       (SoundFormat{track.rate, track.bits, track.channels}));
             EXPECT_TRUE(soundMatches(readSound(sound, pieceBytes), track));
         }
+    }
+}
+
+// A reset starts the source afresh: the first frame of a transform-coded track does not fade in from the
+// last one heard. Rate conversion carries its counters across a reset, so only tracks heard at their own
+// rate start exactly as they did.
+TEST_P(SFileVectors, GiveTheSameBytesAfterAReset) {
+    const Vector vector(GetParam());
+    const WorkingDirectory directory(vector.directory);
+    for (const SoundTrack& track : vector.sounds) {
+        SCOPED_TRACE(testing::Message() << "track " << track.track);
+        const Sound sound = openSound(vector.input, vector.switches + " /T" + std::to_string(track.track));
+        ASSERT_TRUE(sound);
+        if (sound->inRate != sound->outRate) continue;
+        const Bytes first = readSound(sound, 100000);
+        SFileReset(sound.get());
+        EXPECT_TRUE(sameBytes(readSound(sound, 100000), first));
     }
 }
 

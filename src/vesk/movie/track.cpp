@@ -61,4 +61,8 @@ u32 VeskTrackRead(VeskTrackReader* track, void* dest) {
                             reader.bits == 8 ? audio::SampleSize::Bits8 : audio::SampleSize::Bits16);
 }
 
+void VeskTrackRestart(VeskTrackReader* track) {
+    if (track) AudioDecoderRestart(static_cast<TrackReader*>(track)->decoder);
+}
+
 }  // namespace zor::vesk

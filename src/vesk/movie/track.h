@@ -26,7 +26,12 @@ struct VeskTrackReader {
 VeskTrackReader* VeskTrackOpen(VeskInstance* instance, u32 index);
 
 // Decodes the track's sound in the movie's current frame and returns its bytes: 0 when the frame has none, is
-// damaged or cannot be read. Frames overlap, so they must be read in order.
+// damaged or cannot be read. Frames overlap, so they must be read in order; a seek keeps what the last frame
+// read holds back for the next.
 u32 VeskTrackRead(VeskTrackReader* reader, void* dest);
+
+// Makes the next frame read start the sound as at open, not fade in from the last frame read. Null is
+// ignored.
+void VeskTrackRestart(VeskTrackReader* reader);
 
 }  // namespace zor::vesk

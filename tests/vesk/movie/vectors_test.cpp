@@ -102,6 +102,23 @@ TEST_P(VeskTrackVector, DecodesWithinTolerance) {
     }
 }
 
+// A seek alone keeps what the last frame read held back, and the first frame fades in from it; after a
+// restart the track begins as at open.
+TEST_P(VeskTrackVector, BeginsAsAtOpenAfterARestart) {
+    const test::Vector vector(GetParam());
+    const OwnedMovie movie(VeskMovieOpen(vector.input.c_str(), OpenNoReaderThread | OpenNoPlanes));
+    ASSERT_TRUE(movie) << lastError();
+    for (u32 index = 0; index < movie->trackCount; index++) {
+        SCOPED_TRACE(testing::Message() << "track " << movie->trackIds[index]);
+        const Owned<VeskTrackReader> reader(VeskTrackOpen(movie.get(), index));
+        ASSERT_TRUE(reader);
+        const test::Bytes fresh = readTrack(*movie, *reader);
+        EXPECT_FALSE(readTrack(*movie, *reader) == fresh);
+        VeskTrackRestart(reader.get());
+        EXPECT_TRUE(readTrack(*movie, *reader) == fresh);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(All, VeskTrackVector, testing::ValuesIn(test::vectorsNamed("sound-")),
                          test::vectorName);
 
