@@ -88,14 +88,18 @@ ZOR_API(uint8_t) GetSwitch(char* cmd, char letter) {
     return slash != nullptr;
 }
 
-ZOR_API(int32_t) GetSwitchNum(char* cmd, char letter, int32_t defaultValue) {
+std::optional<i32> zor::getSwitchNum(char* cmd, char letter) {
     char* slash = findSwitch(cmd, letter, isNumber);
-    if (!slash) return defaultValue;
+    if (!slash) return std::nullopt;
     u32 sum = u32(atoU32(slash + 2));
     const char* end = skipDigits(slash + 3);
     for (; *end == '+'; end = skipDigits(end + 1)) sum += u32(atoU32(end + 1));
     cutOut(slash, end);
     return i32(sum);
+}
+
+ZOR_API(int32_t) GetSwitchNum(char* cmd, char letter, int32_t defaultValue) {
+    return getSwitchNum(cmd, letter).value_or(defaultValue);
 }
 
 ZOR_API(int32_t) GetSwitchNumPtr(char* cmd, char letter, int32_t defaultValue) {

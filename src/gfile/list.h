@@ -19,7 +19,9 @@ struct ListEntry {
     u32 end;
 };
 
-bool isPattern(const char* name);
+// Whether the name, read as a list's only line, is a pattern: its switches are cut first, and a comment names
+// nothing.
+bool namesPattern(const char* name);
 
 // False at the end of the list, after which it starts over.
 bool GFileNextListEntry(GFile& gf, ListEntry& entry);

@@ -1,6 +1,6 @@
 // From the lines of a list to the names of its entries.
-#include "core/switches.h"
 #include "core/text.h"
+#include "formats/list/list_line.h"
 #include "gfile/list.h"
 
 namespace zor::gfile {
@@ -8,22 +8,19 @@ namespace {
 
 constexpr u32 NoEnd = 0x3FFFFFFF;
 
-// Cuts the switches out of the line in entry.name and empties a comment. Returns how often the line counts.
+// Cuts the switches out of the line in entry.name and empties a comment. An absent start or end is the first
+// or the last frame there is. Returns how often the line counts.
 i32 parseLine(ListEntry& entry) {
-    entry.start = u32(GetSwitchNum(entry.name, 'S', 1));
-    entry.end = u32(GetSwitchNum(entry.name, 'E', NoEnd));
-    const i32 times = GetSwitchNum(entry.name, 'L', 0);
-    Trim(entry.name);
-    if (entry.name[0] == '#') entry.name[0] = '\0';
-    return std::max(times, 1);
+    const ListSwitches switches = cutListSwitches(entry.name);
+    entry.start = u32(switches.start.value_or(1));
+    entry.end = u32(switches.end.value_or(NoEnd));
+    return std::max(switches.times.value_or(1), 1);
 }
 
 // False at the end, which rewinds the file. A pattern that was given as the name is its list's only line.
 bool readLine(const GFile& gf, ListEntry& entry) {
     if (!gf.listFile) return copyText(entry.name, gf.name);
-    const u64 before = ZorFileGetPos(gf.listFile);
-    ZorFileGetLine(gf.listFile, entry.name, sizeof entry.name);
-    if (ZorFileGetPos(gf.listFile) != before) return true;
+    if (readListLine(gf.listFile, entry.name)) return true;
     ZorFileSetPos(gf.listFile, 0);
     return false;
 }
@@ -40,7 +37,7 @@ bool nextLine(GFile& gf, ListEntry& entry) {
     while (readLine(gf, entry)) {
         const i32 times = parseLine(entry);
         if (entry.name[0] == '\0') continue;
-        if (!findchar(entry.name, '?') && entry.start == 1 && entry.end == NoEnd) entry.start = entry.end = 0;
+        if (!isPattern(entry.name) && entry.start == 1 && entry.end == NoEnd) entry.start = entry.end = 0;
         gf.listRepeat = times - 1;
         if (gf.listRepeat > 0) {
             copyText(gf.listLine, entry.name);
@@ -56,14 +53,11 @@ bool nextLine(GFile& gf, ListEntry& entry) {
 void startSequence(GFile& gf, ListEntry& line) {
     u32 start = line.start;
     u32 end = line.end;
-    if (char* star = findchar(findchar(line.name, '?'), '*')) {
-        char* dash = findchar(star, '-');
-        *star = '\0';
-        if (dash) *dash = '\0';
-        const u32 offset = u32(atoU32(star + 1)) - 1;
+    if (const PatternRange range = cutPatternRange(line.name); range.first) {
+        const u32 offset = *range.first - 1;
         start += offset;
         end += offset;
-        if (dash) end = std::min(end, u32(atoU32(dash + 1)));
+        if (range.last) end = std::min(end, *range.last);
     }
     // No sequence is so long that its limit or its sum wraps.
     start = std::min<u32>(start, INT32_MAX);
@@ -77,11 +71,11 @@ void startSequence(GFile& gf, ListEntry& line) {
 
 }  // namespace
 
-bool isPattern(const char* name) {
-    ListEntry line;
-    copyText(line.name, name);
-    parseLine(line);
-    return findchar(line.name, '?') != nullptr;
+bool namesPattern(const char* name) {
+    char line[NameSize];
+    copyText(line, name);
+    cutListSwitches(line);
+    return isPattern(line);
 }
 
 bool GFileNextListEntry(GFile& gf, ListEntry& entry) {
@@ -89,7 +83,7 @@ bool GFileNextListEntry(GFile& gf, ListEntry& entry) {
         const bool onlyLineDone = !gf.listFile && gf.seqLimit != 0 && gf.listRepeat == 0;
         if (!nextLine(gf, entry)) return false;
         gf.seqReverse = 0;
-        if (!findchar(entry.name, '?')) return true;
+        if (!isPattern(entry.name)) return true;
         startSequence(gf, entry);
         if (onlyLineDone) return false;
     }

@@ -3,6 +3,7 @@
 #include "core/file.h"
 #include "core/message.h"
 #include "core/paths.h"
+#include "formats/list/list_line.h"
 #include "sfile/list_entries.h"
 #include "sfile/open.h"
 #include "sfile/sizes.h"

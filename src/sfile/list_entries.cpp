@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/switches.h"
 #include "core/text.h"
+#include "formats/list/list_line.h"
 
 namespace zor::sfile {
 namespace {
@@ -11,33 +11,25 @@ namespace {
 // Without a list file, the record's name is the only line.
 bool readLine(SFileState& list, std::span<char> line) {
     if (!list.listFile) return !std::exchange(list.exhausted, true) && copyText(line, list.name);
-    const u64 position = ZorFileGetPos(list.listFile);
-    ZorFileGetLine(list.listFile, line.data(), u32(line.size()));
-    return ZorFileGetPos(list.listFile) != position;
-}
-
-// "*first-last" after the pattern takes the place of the start and end switches.
-void cutNumbersFromPattern(ListEntry& entry) {
-    char* asterisk = findchar(findchar(entry.name, '?'), '*');
-    if (!asterisk) return;
-    const char* minus = findchar(asterisk, '-');
-    entry.start = u32(atoU32(asterisk + 1));
-    entry.end = minus ? u32(atoU32(minus + 1)) : 0;
-    *asterisk = '\0';
+    return readListLine(list.listFile, line);
 }
 
 // Reads on to the next line that names something, and keeps it if it is to be repeated.
 bool readEntryLine(SFileState& list, ListEntry& entry) {
-    i32 times = 0;
+    ListSwitches switches;
     do {
         if (!readLine(list, entry.name)) return false;
-        entry.start = u32(GetSwitchNum(entry.name, 'S', 0));
-        entry.end = u32(GetSwitchNum(entry.name, 'E', 0));
-        times = GetSwitchNum(entry.name, 'L', 1);
-        Trim(entry.name);
-    } while (entry.name[0] == '\0' || entry.name[0] == '#');
+        switches = cutListSwitches(entry.name);
+    } while (entry.name[0] == '\0');
 
-    if (isPattern(entry.name)) cutNumbersFromPattern(entry);
+    entry.start = u32(switches.start.value_or(0));
+    entry.end = u32(switches.end.value_or(0));
+    // "*first-last" after a pattern takes the place of the start and end switches.
+    if (const PatternRange range = cutPatternRange(entry.name); range.first) {
+        entry.start = *range.first;
+        entry.end = range.last.value_or(0);
+    }
+    const i32 times = switches.times.value_or(1);
     if (times > 1) {
         list.repeatCount = times - 1;
         copyText(list.repeatName, entry.name);
@@ -54,10 +46,6 @@ void takeNumberedName(SFileState& list, ListEntry& entry) {
 }
 
 }  // namespace
-
-bool isPattern(const char* text) {
-    return findchar(text, '?') != nullptr;
-}
 
 bool SFileNextListEntry(SFileState& list, ListEntry& entry) {
     if (list.patternNext < list.patternEnd) {

@@ -13,8 +13,6 @@ struct ListEntry {
     bool numbered;  // made from a pattern
 };
 
-bool isPattern(const char* text);
-
 // False after the last entry.
 bool SFileNextListEntry(SFileState& list, ListEntry& entry);
 

@@ -142,11 +142,11 @@ constexpr Source listSource{nullptr, nullptr, readList, resetList};
 }  // namespace
 
 bool namesList(const char* name) {
-    return isPattern(name) || extensionIs(name, ".LST");
+    return namesPattern(name) || extensionIs(name, ".LST");
 }
 
 bool openList(Record& gf) {
-    if (!isPattern(gf.name) && !hold(gf.file, gf.listFile, openForReading(gf.name, 4096))) {
+    if (!namesPattern(gf.name) && !hold(gf.file, gf.listFile, openForReading(gf.name, 4096))) {
         reportNotOpened(gf.callback, gf.name);
         return false;
     }
