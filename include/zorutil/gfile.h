@@ -187,11 +187,14 @@ typedef struct GFile {
  * playRate, outRate         with a zero part: the source's rate, and the play rate. Frames are dropped or
  *                           repeated to get from the play rate to the output rate.
  * widthSpec, heightSpec     the scaled size. 0: the source's; -1: keep the aspect ratio; -2 to -1000: that
- *                           many times the source's; below: -1000 less thousandths of the source's.
+ *                           many times the source's; below: -1000 less thousandths of the source's. A
+ *                           scaled frame of 2 GB or more fails the open: the callback gets "Out of memory",
+ *                           then "Error opening: NAME", both as MessageError.
  * x, y, cropWidth, ...      the window in the scaled picture; a size of 0 is the picture's
  * startFrame, endFrame      counted from 1, or from -1 at the end; 0: the first, and the last
  * framesPerPalette          0: GFileAllFrames. This and the next four are for 8-bit output.
- * firstColor, colorCount    the palette entries to use
+ * firstColor, colorCount    the palette entries to use, cut to the palette: the record holds a first colour
+ *                           of at most 256 and a count of at most 256 less that
  * alternateColors           entries at either end of those that new palettes leave alone in turn
  * staticColors, ditherMode  GFileStatic... and GFileDither...
  * paletteFile               the source whose colours choose the palettes; null or empty: this one

@@ -6,7 +6,9 @@
 
 #include "base.h"
 
-/* The reader of a movie's first visual track. Times count the units of the movie's time scale. */
+/* The reader of a movie's first visual track. Times count the units of the movie's time scale. The frames
+ * share the time from 0 to the end of the track evenly, which may be less than the movie's duration when the
+ * sound lasts longer; the rate follows from that. */
 typedef struct QTFile {
     uint32_t width, height;
     uint32_t pitch; /* bytes from one row of the frame to the next */
@@ -33,7 +35,7 @@ typedef struct QTFile {
 typedef struct QTSFile {
     uint32_t rate, bits, channels;
     uint32_t total;            /* PCM bytes of the track */
-    uint32_t rateNum, rateDen; /* the video's frames per second; rateNum is 0 without video */
+    uint32_t rateNum, rateDen; /* the first enabled video track's frames per second; rateNum is 0 without */
     uint32_t frameBytes;       /* of one sample frame */
     const void* movie;
     uint32_t position; /* of the next span to convert */

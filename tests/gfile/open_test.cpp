@@ -193,10 +193,22 @@ TEST_F(GFileOpening, RefusesWhatItCannotDeliver) {
     expectRefused(std::string(1024, 'n'));
 
     writeCounting("a.raw", 2);
-    for (const char* switches : {"/(65536 /)65536", "/(-1 /)2147483647", "/(-2147483648 /)9999", "/W-1",
-                                 "/W32768 /H32768", "/F0.00001 /A2000000000"}) {
+    for (const char* switches : {"/W-1", "/W32768 /H32768", "/F0.00001 /A2000000000"}) {
         SCOPED_TRACE(switches);
         expectRefused("a.raw", switches);
+    }
+}
+
+TEST_F(GFileOpening, AScaledFrameOfTwoGigabytesIsOutOfMemory) {
+    writeCounting("a.raw", 2);
+    EXPECT_TRUE(PictureInput("a.raw", "/(32767 /)16384 /W4 /H4"));  // 2 GB less 64 KB
+    for (const char* switches :
+         {"/(32768 /)16384 /W4 /H4", "/(65536 /)65536", "/(-1 /)2147483647", "/(-2147483648 /)9999"}) {
+        MessageLog log;
+        EXPECT_FALSE(PictureInput("a.raw", switches, log.callback)) << switches;
+        EXPECT_EQ(log.all,
+                  (Messages{{MessageError, "Out of memory"}, {MessageError, "Error opening: a.raw"}}))
+            << switches;
     }
 }
 
@@ -286,6 +298,11 @@ TEST_F(GFileOpening, RecordsItsSettings) {
         (Numbers{gf->colorCount, gf->alternateColors, gf->quantFirst, gf->quantCount, gf->framesPerPalette}),
         (Numbers{5, 3, 251, 2, 65536}));
     EXPECT_STREQ(gf->title, "A title that is longer than the");
+
+    settings.firstColor = 300;
+    const PictureInput beyond("a.raw", settings);
+    ASSERT_TRUE(beyond);
+    EXPECT_EQ((Numbers{beyond->firstColor, beyond->colorCount, beyond->quantCount}), (Numbers{256, 0, 0}));
 }
 
 }  // namespace

@@ -187,6 +187,9 @@ def write_containers():
     write("good-wide", 4, video(), sound(lpcm), frames=frames, pcm=pcm, wide=True)
     write("good-tracks", 4, sound(), video(), text, other_video, frames=frames, pcm=pcm)
     write("good-uneven", 12, video((5, 1, 1, 5)), frames=[frames[i] for i in (0, 0, 2, 3)])
+    # A third of a second is no whole number of the movie's tenths.
+    longer_sound = track("soun", twos, [stored * 5], [1] * 2000, scale=1000)
+    write("good-short-video", 20, video(scale=3), longer_sound, frames=frames)
     write("good-edits", 4, video(edits=[(1, -1), (2, 2), (1, 0)]), sound(edits=[(1, -1), (2, 200), (1, 0)]),
           frames=[BLANK, frames[2], frames[3], frames[0]], pcm=np.concatenate([pcm[:100] * 0, pcm[200:], pcm[:100]]))
 

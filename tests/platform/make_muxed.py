@@ -8,6 +8,7 @@ import numpy as np
 from PIL import Image
 
 WIDTH, HEIGHT, FRAMES, SAMPLE_RATE, SECONDS = 48, 32, 20, 8000, 2
+SHORT_FRAMES = 12  # at 25 a second, beside sound of SECONDS
 
 
 def write_sources():
@@ -16,6 +17,7 @@ def write_sources():
         frame[:HEIGHT // 2] = (20 + 11 * n, 180, 40, 255)
         frame[HEIGHT // 2:] = (30, 60, 230 - 11 * n, 128)
     frames.tofile("frames.rgba")
+    frames[:SHORT_FRAMES].tofile("short.rgba")
     for name, seed in ("first.pcm", 1), ("second.pcm", 2):
         np.random.RandomState(seed).randint(0, 256, SAMPLE_RATE * SECONDS * 4).astype(np.uint8).tofile(name)
 
@@ -29,8 +31,8 @@ def write_sources():
     Image.fromarray(frames[0]).save("alpha.tif")
 
 
-def video(coding, rate="10/1", more=""):
-    return (f"filesrc location=frames.rgba ! rawvideoparse format=rgba width={WIDTH} height={HEIGHT} "
+def video(coding, rate="10/1", more="", source="frames.rgba"):
+    return (f"filesrc location={source} ! rawvideoparse format=rgba width={WIDTH} height={HEIGHT} "
             f"framerate={rate} {more} ! videoconvert ! {coding}")
 
 
@@ -61,6 +63,7 @@ mux("png.mov", video(PNG), sound("s16be"), sound(source="second.pcm"))
 mux("alpha.mov", video("video/x-raw,format=RGBA ! pngenc"), options="faststart=true")
 mux("raw.mov", video(RGB))
 mux("ntsc.mov", video(PNG, "30000/1001"), options="movie-timescale=600")
+mux("short-video.mov", video(PNG, "25/1", source="short.rgba"), sound())
 mux("yuv.mov", video("video/x-raw,format=UYVY"))
 mux("signed8.mov", sound("s8", 1))
 mux("unsigned8.mov", sound("u8", 1))

@@ -10,7 +10,8 @@ namespace muxed {
 
 constexpr uint32_t Width = 48;
 constexpr uint32_t Height = 32;
-constexpr uint32_t Frames = 20;  // at 10 a second
+constexpr uint32_t Frames = 20;       // at 10 a second
+constexpr uint32_t ShortFrames = 12;  // of short-video.mov, at 25 a second beside the whole sound
 constexpr uint32_t SampleRate = 8000;
 constexpr int JpegTolerance = 4;  // frames differ by 11
 

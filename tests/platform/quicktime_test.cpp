@@ -68,6 +68,29 @@ TEST_F(QuickTime, ReadsTheVideoOfAnotherWriter) {
     }
 }
 
+TEST_F(QuickTime, TimesTheFramesByTheVideoAloneWhenTheSoundLastsLonger) {
+    const std::string name = muxed::path("short-video.mov");
+    const MovieVideo qt = openMovieVideo(name);
+    ASSERT_TRUE(qt);
+    // The duration stays the movie's: two seconds of the 2500 units a second that the writer chose.
+    EXPECT_EQ(std::tuple(qt->frameCount, qt->rateNum, qt->duration),
+              std::tuple(muxed::ShortFrames, 25 * qt->rateDen, 5000u));
+    for (uint32_t frame = 0; frame < muxed::ShortFrames; frame++)
+        EXPECT_TRUE(muxed::showsFrame(nextFrame(qt), frame));
+    EXPECT_TRUE(muxed::showsFrame(nextFrame(qt), muxed::ShortFrames - 1));
+
+    const MovieSound qts = openMovieSound(name);
+    ASSERT_TRUE(qts);
+    EXPECT_EQ(std::pair(qts->rateNum, qts->total),
+              std::pair(25 * qts->rateDen, uint32_t(muxed::sound().size())));
+
+    PictureInput gf(name);
+    ASSERT_TRUE(gf);
+    EXPECT_EQ(std::tuple(gf->kind, gf->srcRateNum, gf->srcRateDen, gf->frameCount),
+              std::tuple(uint32_t{GFileQuickTime}, 25u, 1u, muxed::ShortFrames));
+    muxed::expectFrames(gf, 0, muxed::ShortFrames, 0);
+}
+
 TEST_F(QuickTime, KeepsTimeAndCountsTheDataOfAllTracks) {
     const MovieVideo uneven = openMovieVideo(moviePath("good-uneven.mov"));
     EXPECT_EQ(std::tuple(uneven->rateNum, uneven->rateDen, uneven->duration), std::tuple(40u, 12u, 12u));

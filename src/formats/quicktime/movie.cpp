@@ -22,6 +22,13 @@ u64 Movie::toTrackTime(const Track& track, u64 time) const {
     return (time * track.timeScale + timeScale - 1) / timeScale;
 }
 
+u32 Movie::spanOf(const Track& track) const {
+    // Short of the whole duration in track units, the product cannot wrap.
+    const u64 end = track.end();
+    if (end == 0 || end >= toTrackTime(track, duration)) return duration;
+    return u32((end * timeScale + track.timeScale - 1) / track.timeScale);
+}
+
 u64 Movie::dataSize(u32 time, u32 length) const {
     u64 bytes = 0;
     for (const Track* each = tracks.get(); each; each = each->next.get()) {

@@ -56,6 +56,10 @@ struct Movie {
     // A movie time in a track's units, rounded up.
     u64 toTrackTime(const Track& track, u64 time) const;
 
+    // The movie time from 0 to the end of a track, rounded up. The whole duration for a track that lasts as
+    // long or longer, or that tells no length.
+    u32 spanOf(const Track& track) const;
+
     // The last of a track's times that round down to this movie time or below. A frame counts as shown from
     // its rounded start on.
     u64 lastTrackTime(const Track& track, u64 time) const { return toTrackTime(track, time + 1) - 1; }

@@ -24,9 +24,9 @@ Owned<Movie> openByName(const char* name, MessageCallback callback) {
     return movie ? std::move(movie) : importJpeg(path);
 }
 
-void averageRate(const Movie& movie, u32 frames, u32& rateNum, u32& rateDen) {
-    u64 numerator = u64{movie.timeScale} * frames;
-    u64 denominator = movie.duration;
+void averageRate(const Movie& movie, const Track* video, u32& rateNum, u32& rateDen) {
+    u64 numerator = video ? u64{movie.timeScale} * video->samples.count() : 0;
+    u64 denominator = video ? movie.spanOf(*video) : movie.duration;
     if (numerator > UINT32_MAX) {
         const u64 common = std::gcd(numerator, denominator);
         const u64 divisor = common * ((numerator / common >> 32) + 1);

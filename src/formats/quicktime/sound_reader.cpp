@@ -77,11 +77,11 @@ u32 totalBytes(const Movie& movie, const Track& track, u32 frameBytes) {
     return u32(std::min(track.mediaDuration, limit / frameBytes)) * frameBytes;
 }
 
-u32 videoFrames(const Movie& movie) {
+const Track* enabledVideo(const Movie& movie) {
     for (u32 i = 0; const Track* video = movie.track(Media::Video, i); i++) {
-        if (video->enabled) return video->samples.count();
+        if (video->enabled) return video;
     }
-    return 0;
+    return nullptr;
 }
 
 QTSFile* failToDecompress(MessageCallback callback, int error) {
@@ -114,7 +114,7 @@ ZOR_API(QTSFile*) QTSFileOpen(const char* name, uint32_t trackNumber, MessageCal
     qts->channels = format.channels;
     qts->frameBytes = format.frameBytes();
     qts->total = totalBytes(*movie, *track, qts->frameBytes);
-    averageRate(*movie, videoFrames(*movie), qts->rateNum, qts->rateDen);
+    averageRate(*movie, enabledVideo(*movie), qts->rateNum, qts->rateDen);
     qts->timeScale = track->timeScale;
     const u64 duration = std::max(u64{movie->duration} * track->timeScale / movie->timeScale, track->end());
     qts->timeLeft = qts->duration = u32(std::min<u64>(duration, UINT32_MAX));

@@ -14,6 +14,7 @@ struct QTFileState : QTFile {
     const Track* video;
     Painter painter;
     Owned<u32[]> buffer;
+    u32 span;  // of the video in movie time, which can end before the sound: the frames share it evenly
     bool outOfMemory;
 };
 
@@ -41,13 +42,13 @@ Shown shownAt(const Movie& movie, const Track& track, u32 time) {
     return shown;
 }
 
-// Where the movie's units cannot express the length of the video, its duration was rounded, and a frame's
+// Where the movie's units cannot express the length of the video, its span was rounded, and a frame's
 // time may then fall one unit short of the sample that it stands for.
 u32 roundingAllowance(const QTFileState& qt) {
     constexpr u32 FewestUnitsPerFrame = 4;
     const bool exact =
         qt.video->mediaDuration % qt.video->timeScale * qt.source->timeScale % qt.video->timeScale == 0;
-    return exact || qt.duration / qt.frameCount < FewestUnitsPerFrame ? 0 : 1;
+    return exact || qt.span / qt.frameCount < FewestUnitsPerFrame ? 0 : 1;
 }
 
 // The size at which a track is shown, unless it is missing or far larger than the pictures: each frame is
@@ -82,7 +83,7 @@ ZOR_API(QTFile*) QTFileOpen(const char* name, uint32_t, uint32_t, MessageCallbac
     qt->pitch = qt->width * 4;
     qt->bits = 32;
     qt->frameCount = frames;
-    averageRate(*movie, frames, qt->rateNum, qt->rateDen);
+    averageRate(*movie, track, qt->rateNum, qt->rateDen);
     qt->hasSound = movie->track(Media::Sound) != nullptr;
     qt->hasAlpha = track->video->depth == 32;
     qt->frame = qt->pixels = reinterpret_cast<u8*>(qt->buffer.get());
@@ -90,6 +91,7 @@ ZOR_API(QTFile*) QTFileOpen(const char* name, uint32_t, uint32_t, MessageCallbac
     qt->track = qt->video = track;
     qt->world = &qt->painter;
     qt->duration = movie->duration;
+    qt->span = movie->spanOf(*track);
     qt->source = std::move(movie);
     return qt.release();
 }
@@ -100,12 +102,12 @@ ZOR_API(uint32_t) QTFileGet(QTFile* file) {
     createIdleWindow();
     QTPumpMessages();
 
-    const u32 target = u32(std::min<u64>(u64{qt.nextFrame} * qt.duration / qt.frameCount, LongestTime));
+    const u32 target = u32(std::min<u64>(u64{qt.nextFrame} * qt.span / qt.frameCount, LongestTime));
     const Shown shown = shownAt(movie, *qt.video, std::max(target + roundingAllowance(qt), qt.time));
     qt.time = shownAt(movie, *qt.video, qt.time).isLast ? target : shown.since;
     if (!shown.sample) qt.painter.paintBlank(qt.buffer.get());
     qt.outOfMemory = shown.sample && !qt.painter.paint(*shown.sample, qt.buffer.get());
-    qt.frameBytes = u32(movie.dataSize(qt.time, qt.duration / qt.frameCount));
+    qt.frameBytes = u32(movie.dataSize(qt.time, qt.span / qt.frameCount));
     qt.nextFrame++;
     return 0;
 }
