@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "formats/dib_header.h"
+
 namespace zor {
 namespace {
 
-constexpr u32 InfoHeaderBytes = 40;
-constexpr u32 MaskBytes = 12;
-constexpr u32 Green565 = 0x07E0;
+using ZeroWidened = dib::BitField<dib::Widening::AddingZeros>;
 
-enum Compression : u32 { Rgb = 0, BitFields = 3 };
+constexpr u32 Green565 = 0x07E0;
+constexpr dib::ColorMasks<dib::Widening::AddingZeros> Rgb565 = {ZeroWidened(0xF800), ZeroWidened(Green565),
+                                                                ZeroWidened(0x001F)};
 
 void readColorTable(DibFormat& format, ByteSpan table) {
     if (format.bits > 8) return;
@@ -26,9 +28,9 @@ void convertRow(u8* dest, const u8* source, u32 count, const DibFormat& format) 
     } else if (format.is565) {
         for (u32 x = 0; x < count; x++, dest += 3) {
             const u32 pixel = loadLe<u16>(source + 2 * x);
-            dest[0] = u8(pixel << 3);
-            dest[1] = u8((pixel & Green565) >> 3);
-            dest[2] = u8(pixel >> 11 << 3);
+            dest[0] = Rgb565.blue.of(pixel);
+            dest[1] = Rgb565.green.of(pixel);
+            dest[2] = Rgb565.red.of(pixel);
         }
     } else {
         std::memcpy(dest, source, size_t((u64{count} * format.bits + 7) / 8));
@@ -39,33 +41,29 @@ void convertRow(u8* dest, const u8* source, u32 count, const DibFormat& format) 
 
 std::optional<DibFormat> readDibFormat(ByteSpan header) {
     ByteReader reader(header);
+    const dib::Header fields = dib::readHeader(reader);
     DibFormat format{};
-    const u32 size = reader.le32();
-    format.width = reader.le32();
-    const u32 height = reader.le32();
-    format.topDown = i32(height) < 0;
-    format.height = format.topDown ? 0 - height : height;
-    reader.skip(2);  // planes
-    format.bits = reader.le16();
-    const u32 compression = reader.le32();
-    reader.skip(12);  // image size, resolution
-    const u32 colorsUsed = reader.le32();
-    reader.skip(4);  // important colours
+    format.width = fields.width;
+    format.height = fields.height;
+    format.topDown = fields.topDown;
+    format.bits = fields.bits;
 
-    // The masks follow the short header and are part of the longer ones.
-    u32 tableStart = size;
-    if (compression == BitFields) {
+    // The masks follow the short header and are part of the longer ones. Only the green one is read: it
+    // alone tells R5G6B5 from the forms that are delivered as they are.
+    u32 tableStart = fields.size;
+    if (fields.compression == dib::BitFields) {
         reader.skip(4);
         format.is565 = format.bits == 16 && reader.le32() == Green565;
-        tableStart = std::max(size, InfoHeaderBytes + MaskBytes);
+        tableStart = std::max(fields.size, dib::InfoHeaderBytes + dib::MaskBytes);
     }
 
     const u32 bits = format.bits;
     const bool knownDepth = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    const bool knownCoding = fields.compression == dib::Plain || fields.compression == dib::BitFields;
     const CheckedSize stride = dibStride(format.width, bits);
-    const CheckedSize headerBytes = CheckedSize(colorsUsed) * 4 + tableStart;
-    if (reader.overrun() || size < InfoHeaderBytes || (compression != Rgb && compression != BitFields) ||
-        !knownDepth || format.width == 0 || format.height == 0 || !(stride * format.height).valid() ||
+    const CheckedSize headerBytes = CheckedSize(fields.colorsUsed) * 4 + tableStart;
+    if (reader.overrun() || fields.size < dib::InfoHeaderBytes || !knownCoding || !knownDepth ||
+        format.width == 0 || format.height == 0 || !(stride * format.height).valid() ||
         !headerBytes.valid()) {
         return {};
     }

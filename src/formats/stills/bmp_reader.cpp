@@ -1,41 +1,20 @@
 #include <algorithm>
 #include <bit>
 
+#include "formats/dib_header.h"
 #include "formats/stills/reading.h"
 
 namespace zor::stills {
 namespace {
 
-constexpr u32 FileHeaderBytes = 14;
-constexpr u32 CoreHeaderBytes = 12;  // the oldest form: 16-bit sizes and three bytes to a colour
-constexpr u32 InfoHeaderBytes = 40;
+using namespace dib;
 
-enum Compression : u32 { Plain = 0, RunLength8 = 1, RunLength4 = 2, BitFields = 3, AlphaBitFields = 6 };
+constexpr u32 FileHeaderBytes = 14;
+
 enum Escape : u8 { EndOfRow = 0, EndOfImage = 1, Jump = 2 };
 
-// One colour's bits within a pixel, widened to 8 by repeating them.
-class BitField {
-public:
-    BitField() = default;
-    explicit BitField(u32 mask) : mask_(mask) {
-        if (mask == 0) return;
-        lowest_ = u32(std::countr_zero(mask));
-        u32 bits = u32(std::bit_width(mask)) - lowest_;
-        if (bits > 8) lowest_ += std::exchange(bits, 8) - 8;
-        for (; repeatedBits_ < 8; repeatedBits_ += bits) repeater_ |= 1u << repeatedBits_;
-    }
-
-    u32 of(u32 pixel) const { return ((pixel & mask_) >> lowest_) * repeater_ << 8 >> repeatedBits_; }
-
-private:
-    u32 mask_ = 0;
-    u32 lowest_ = 0;
-    u32 repeater_ = 0;
-    u32 repeatedBits_ = 0;
-};
-
 struct Bmp {
-    static constexpr u32 Bytes = FileHeaderBytes + InfoHeaderBytes + 12;
+    static constexpr u32 Bytes = FileHeaderBytes + InfoHeaderBytes + MaskBytes;
 
     VicInfo info = {};
     u32 pixelOffset = 0;
@@ -44,7 +23,7 @@ struct Bmp {
     u32 compression = Plain;
     u32 colorsUsed = 0;
     bool topDown = false;
-    BitField red, green, blue;
+    ColorMasks<> masks;
 
     bool parse(ByteSpan file);
     VicResult decode(ByteSpan file, Canvas& canvas) const;
@@ -63,28 +42,22 @@ bool Bmp::parse(ByteSpan file) {
     if (in.byte() != 'B' || in.byte() != 'M') return false;
     in.skip(8);
     pixelOffset = in.le32();
-    headerBytes = in.le32();
-    const bool core = headerBytes == CoreHeaderBytes;
-    if (!core && (headerBytes < InfoHeaderBytes || headerBytes > 256)) return false;
+    const Header header = readHeader(in);
+    headerBytes = header.size;
+    if (headerBytes != CoreHeaderBytes && (headerBytes < InfoHeaderBytes || headerBytes > 256)) return false;
 
-    info.width = core ? in.le16() : in.le32();
-    const u32 height = core ? in.le16() : in.le32();
-    topDown = i32(height) < 0;
-    info.height = topDown ? 0 - height : height;
-    in.skip(2);
-    bits = in.le16();
+    info.width = header.width;
+    info.height = header.height;
+    topDown = header.topDown;
+    bits = header.bits;
     info.depth = bits <= 8 ? 8 : 24;
-    if (!core) {
-        compression = in.le32();
-        in.skip(12);
-        colorsUsed = in.le32();
-        in.skip(4);
-    }
+    compression = header.compression;
+    colorsUsed = header.colorsUsed;
 
     const bool hasMasks = compression == BitFields || compression == AlphaBitFields;
-    red = BitField(hasMasks ? in.le32() : bits == 16 ? 0x7C00 : 0xFF0000);
-    green = BitField(hasMasks ? in.le32() : bits == 16 ? 0x03E0 : 0x00FF00);
-    blue = BitField(hasMasks ? in.le32() : bits == 16 ? 0x001F : 0x0000FF);
+    masks.red = BitField<>(hasMasks ? in.le32() : bits == 16 ? 0x7C00 : 0xFF0000);
+    masks.green = BitField<>(hasMasks ? in.le32() : bits == 16 ? 0x03E0 : 0x00FF00);
+    masks.blue = BitField<>(hasMasks ? in.le32() : bits == 16 ? 0x001F : 0x0000FF);
     return !in.overrun() && sizeIsReadable(info.width, info.height) && codingIsKnown();
 }
 
@@ -117,7 +90,7 @@ void Bmp::convertRow(const u8* stored, std::span<u32> colors) const {
             color = makeColor(stored[2], stored[1], stored[0]);
         } else {
             const u32 pixel = bits == 16 ? loadLe<u16>(stored) : loadLe<u32>(stored);
-            color = makeColor(red.of(pixel), green.of(pixel), blue.of(pixel));
+            color = makeColor(masks.red.of(pixel), masks.green.of(pixel), masks.blue.of(pixel));
         }
         stored += bits / 8;
     }
