@@ -1,6 +1,7 @@
 // A Vesk movie from every kind of source: open, decode, copy, seek and track reading.
 #include "core/memory.h"
 #include "input.h"
+#include "support/movie_image.h"
 #include "vesk/blit/blit.h"
 #include "vesk/movie/track.h"
 #include "zorutil/vesk.h"

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "input.h"
+#include "support/movie_image.h"
 #include "vesk/movie/movie.h"
 #include "vesk/signature.h"
 #include "zorutil/vesk.h"

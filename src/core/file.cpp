@@ -15,27 +15,38 @@ namespace {
 constexpr u32 PageSize = 4096;
 constexpr u64 UnknownSize = ~u64{0};
 
-bool allocateBuffer(ZorFile& file, u32 tagLine) {
+// The tags of a file's blocks. Hosts know them from the profiler's report, so they stay fixed whatever the
+// lines of this file.
+struct FileTags {
+    AllocationTag record, buffer;
+};
+constexpr FileTags ForOpening{{"zorfile", 29}, {"zorfile", 40}};
+constexpr FileTags ForCreating{{"zorfile", 76}, {"zorfile", 86}};
+constexpr AllocationTag FirstReadBufferTag{"zorfile", 302};
+constexpr AllocationTag FirstWriteBufferTag{"zorfile", 478};
+
+bool allocateBuffer(ZorFile& file, AllocationTag tag) {
     const CheckedSize bytes = CheckedSize(file.capacity) + (PageSize - 1);
-    file.rawBuffer = static_cast<u8*>(zormalloc(bytes.value(), "zorfile", tagLine));
+    file.rawBuffer = static_cast<u8*>(zormalloc(bytes.value(), tag.file, tag.line));
     if (!file.rawBuffer) return false;
     file.buffer = file.rawBuffer + (0 - reinterpret_cast<uintptr_t>(file.rawBuffer)) % PageSize;
     return true;
 }
 
-void provideBuffer(ZorFile& file, u32 tagLine) {
-    if (file.buffer || file.capacity == 0 || allocateBuffer(file, tagLine)) return;
+void provideBuffer(ZorFile& file, AllocationTag tag) {
+    if (file.buffer || file.capacity == 0 || allocateBuffer(file, tag)) return;
     file.capacity = file.end = file.cursor = 0;
 }
 
 ZorFile* openRecord(i32 bufferSize, const char* name, os::FileMode mode) {
     if (!name) return nullptr;
     const bool creates = mode == os::FileMode::Create || mode == os::FileMode::CreateSharedRead;
-    Owned<ZorFile> file = allocateRecord<ZorFile>({"zorfile", creates ? 76u : 29u});
+    const FileTags& tags = creates ? ForCreating : ForOpening;
+    Owned<ZorFile> file = allocateRecord<ZorFile>(tags.record);
     if (!file || !copyText(file->name, name)) return nullptr;
 
     file->capacity = std::max(bufferSize < 0 ? 0 - u32(bufferSize) : u32(bufferSize), PageSize);
-    if (bufferSize == 0) allocateBuffer(*file, creates ? 86 : 40);
+    if (bufferSize == 0) allocateBuffer(*file, tags.buffer);
     file->handle = os::openFile(name, mode);
     if (file->handle == os::invalidFile()) {
         zorfree(file->rawBuffer);
@@ -142,7 +153,7 @@ ZOR_API(void) ZorFileFlush(ZorFile* file, uint32_t toDisk) {
 ZOR_API(uint32_t) ZorFileGetNB(ZorFile* file, void* buffer, uint32_t count) {
     if (count == 0) return 0;
     switchToReading(*file);
-    provideBuffer(*file, 302);
+    provideBuffer(*file, FirstReadBufferTag);
     auto* out = static_cast<u8*>(buffer);
     for (u32 done = 0;;) {
         const u32 buffered = std::min(file->end - file->cursor, count - done);
@@ -158,7 +169,7 @@ ZOR_API(uint32_t) ZorFileGetNB(ZorFile* file, void* buffer, uint32_t count) {
 
 ZOR_API(uint32_t) ZorFilePutNB(ZorFile* file, const void* buffer, uint32_t count) {
     if (count == 0) return 0;
-    provideBuffer(*file, 478);
+    provideBuffer(*file, FirstWriteBufferTag);
     if (file->buffer) switchToWriting(*file);
     const auto* in = static_cast<const u8*>(buffer);
     for (u32 done = 0;;) {

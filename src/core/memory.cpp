@@ -14,6 +14,11 @@ namespace {
 constexpr u32 Alignment = 32;
 constexpr u32 Slack = 64;
 
+// Hosts know these tags from the profiler's report, so they stay fixed whatever the lines of this file. A
+// free names the allocator, and a block of utilmalloc the export.
+constexpr AllocationTag FreeTag{"zormem", 72};
+constexpr AllocationTag HostBlockTag{"zorutil", 702};
+
 // The two bytes in front of every block.
 struct ZorMemHeader {
     u8 kind;      // 0: the private heap
@@ -54,7 +59,7 @@ void zorfree(void* block) {
     if (!block) return;
     if (ZentraceContext* profiler = zentrace::installed) {
         static u32 site;
-        profiler->freed(profiler, block, "zormem", 72, &site);
+        profiler->freed(profiler, block, FreeTag.file, FreeTag.line, &site);
     }
     os::heapFree(static_cast<u8*>(block) - headerOf(block).distance);
 }
@@ -62,7 +67,7 @@ void zorfree(void* block) {
 }  // namespace zor
 
 ZOR_API(void*) utilmalloc(uint32_t size) {
-    return zor::zormalloc(size, "zorutil", 702);
+    return zor::zormalloc(size, zor::HostBlockTag.file, zor::HostBlockTag.line);
 }
 
 ZOR_API(void*) utilmalloci(uint32_t size, const char* file, uint32_t line) {

@@ -5,6 +5,10 @@ namespace {
 
 constexpr u32 Unit = 32;
 
+// Without a descriptor the block has this tag, not the caller's. Hosts know it from the profiler's report, so
+// it stays fixed whatever the lines of this file.
+constexpr AllocationTag NoDescriptorTag{"popmal", 167};
+
 // Slack that keeps pieces of like size from falling on the same cache sets.
 u32 paddedSize(u32 size, u32 totalBefore) {
     const u32 rounded = alignUp(size, Unit);
@@ -29,7 +33,7 @@ PopmalDesc& popmalAdd(PopmalDesc& desc, CheckedSize size, void* pointerVariable)
 
 void* popmalAlloc(PopmalDesc* desc, CheckedSize mainSize, const char* file, u32 line) {
     const CheckedSize mainBytes = mainSize.alignedUp(Unit);
-    if (!desc) return allocateArray<u8>(mainBytes, {"popmal", 167}).release();
+    if (!desc) return allocateArray<u8>(mainBytes, NoDescriptorTag).release();
 
     u8* block = allocateArray<u8>(mainBytes + desc->total, {file, line}).release();
     for (u32 i = 0, offset = 0; block && i < desc->count; i++) {

@@ -1,8 +1,6 @@
 // The system's clocks. The library's own is ZorTimerRead.
 #pragma once
 
-#include <x86intrin.h>
-
 #include "os/types.h"
 
 namespace zor::os {
@@ -11,9 +9,5 @@ u64 counterFrequency();  // 0 without a performance counter
 u64 counterTicks();
 u32 tickCount();       // milliseconds
 u32 multimediaTime();  // milliseconds
-
-inline u64 processorCycles() {
-    return __rdtsc();
-}
 
 }  // namespace zor::os

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "os/thread.h"
 #include "pixels/filters.h"
 #include "pixels/rows.h"
 
@@ -11,25 +12,41 @@ namespace {
 
 using Curve = std::array<u8, 256>;
 
-// The process keeps its gamma curve until one is asked for that differs by more than this.
+// The process keeps its gamma curve, with the gamma that it was built for, until one is asked for that
+// differs from that gamma by more than this. Frames of two records are not toned at once; the flag only
+// keeps a host that does so anyway from reading a curve while it is rebuilt.
 constexpr double GammaTolerance = 0.01;
-std::atomic<float> gammaInUse{-9999.0f};
+
+struct KeptCurve {
+    float gamma = -9999.0f;  // so that the first use builds the curve
+    Curve curve{};
+};
+KeptCurve keptGamma;
+std::atomic_flag keptGammaBusy;
 
 bool changesGamma(float gamma) {
     return std::fabs(gamma - 1.0) > 0.0001;
 }
 
+void buildGammaCurve(KeptCurve& kept, float gamma) {
+    kept.gamma = gamma;
+    for (u32 value = 0; value < 256; value++) {
+        kept.curve[value] =
+            u8(std::min(std::pow(value * double{0.003921569f}, double{gamma}) * 255.0, 255.0));
+    }
+}
+
 Curve gammaCurve(float gamma) {
     Curve curve;
-    for (u32 value = 0; value < 256; value++) curve[value] = u8(value);
-    if (!changesGamma(gamma)) return curve;
-
-    const float inUse = gammaInUse;
-    if (std::fabs(double{gamma} - inUse) <= GammaTolerance) gamma = inUse;
-    gammaInUse = gamma;
-    for (u8& value : curve) {
-        value = u8(std::min(std::pow(value * double{0.003921569f}, double{gamma}) * 255.0, 255.0));
+    if (!changesGamma(gamma)) {
+        for (u32 value = 0; value < 256; value++) curve[value] = u8(value);
+        return curve;
     }
+    while (keptGammaBusy.test_and_set()) os::sleep(1);
+    const bool keepsCurve = std::fabs(double{gamma} - keptGamma.gamma) <= GammaTolerance;
+    if (!keepsCurve) buildGammaCurve(keptGamma, gamma);
+    curve = keptGamma.curve;
+    keptGammaBusy.clear();
     return curve;
 }
 

@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <fstream>
+#include <map>
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -260,6 +261,23 @@ TEST(QuickTimeRecords, KeepTheirFieldsInOrderAndWidth) {
     };
     for (size_t i = 0; i < std::size(sound); i++)
         EXPECT_EQ(sound[i].first, sound[i].second) << "QTSFile field " << i;
+}
+
+// Hosts know these blocks in the profiler's report by their tags.
+TEST_F(QuickTime, TagsTheRecordsAndThePixelsAsHostsKnowThem) {
+    const RecordingProfiler profiler;
+    const MovieVideo qt = openMovieVideo(muxed::path("png.mov"));
+    const MovieSound qts = openMovieSound(muxed::path("jpeg.mov"));
+    ASSERT_TRUE(qt && qts);
+    std::map<uint32_t, std::vector<uint64_t>> sizes;  // of the blocks tagged "QTFile", by line
+    for (const ProfilerCall& call : profiler.calls(Slot::Allocated)) {
+        if (call.file == "QTFile") sizes[call.line].push_back(call.number);
+    }
+    ASSERT_EQ(sizes[118].size(), 1u);
+    EXPECT_GE(sizes[118][0], sizeof(QTFile));
+    EXPECT_EQ(sizes[227], std::vector<uint64_t>{uint64_t{muxed::Width} * muxed::Height * 4});
+    ASSERT_EQ(sizes[450].size(), 1u);
+    EXPECT_GE(sizes[450][0], sizeof(QTSFile));
 }
 
 TEST_F(QuickTime, DeliversEveryKindOfPcm) {

@@ -13,6 +13,9 @@ namespace {
 constexpr int NoDecompressor = -8961;
 constexpr int EndOfFile = -39;
 
+// Hosts know this tag from the profiler's report, so it stays fixed whatever the lines of this file.
+constexpr AllocationTag RecordTag{Tag, 450};
+
 constexpr u32 BufferSeconds = 2;
 constexpr u32 SilenceBytes = 16;
 
@@ -106,7 +109,7 @@ ZOR_API(QTSFile*) QTSFileOpen(const char* name, uint32_t trackNumber, MessageCal
         return failToDecompress(callback, NoDecompressor);
     }
 
-    Owned<QTSFileState> qts = allocateRecord<QTSFileState>({Tag, 450});
+    Owned<QTSFileState> qts = allocateRecord<QTSFileState>(RecordTag);
     if (!qts) return nullptr;
     const SoundDescription& format = *track->sound;
     qts->rate = format.rate;

@@ -9,6 +9,10 @@ using namespace zor::qt;
 
 namespace {
 
+// Hosts know these tags from the profiler's report, so they stay fixed whatever the lines of this file.
+constexpr AllocationTag RecordTag{Tag, 118};
+constexpr AllocationTag PixelsTag{Tag, 227};
+
 struct QTFileState : QTFile {
     Owned<Movie> source;
     const Track* video;
@@ -73,11 +77,11 @@ ZOR_API(QTFile*) QTFileOpen(const char* name, uint32_t, uint32_t, MessageCallbac
     const u32 frames = track->samples.count();
     if (frames == 0 || frames > movie->fileSize) return nullptr;
 
-    Owned<QTFileState> qt = allocateRecord<QTFileState>({Tag, 118});
+    Owned<QTFileState> qt = allocateRecord<QTFileState>(RecordTag);
     if (!qt) return nullptr;
     qt->width = showsItsSize(*track) ? track->width : track->video->width;
     qt->height = showsItsSize(*track) ? track->height : track->video->height;
-    qt->buffer = allocateArray<u32>(CheckedSize(qt->width) * qt->height, {Tag, 227});
+    qt->buffer = allocateArray<u32>(CheckedSize(qt->width) * qt->height, PixelsTag);
     if (!qt->buffer || !qt->painter.prepare(*movie, *track, qt->width, qt->height)) return nullptr;
 
     qt->pitch = qt->width * 4;

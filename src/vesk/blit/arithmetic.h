@@ -31,9 +31,10 @@ inline __m128i centred(__m128i chroma) {
     return _mm_xor_si128(chroma, lanes(-32768));
 }
 
-// Studio range. With y = (Y - 16) * 76392 >> 16 cut to 0..255, and r and b = (chroma - 128) * 26572 >> 16:
+// Studio range, rounded as a processor without MMX has it, in SSE2 like the other two. With
+// y = (Y - 16) * 76392 >> 16 cut to 0..255, and r and b = (chroma - 128) * 26572 >> 16:
 // red = y + 4r - 2, green = y - b - 2r + 1, blue = y + 5b - 1.
-struct PlainArithmetic {
+struct PlainRoundingSse2 {
     static LumaLanes luma(__m128i samples) {
         const auto stretch = [](__m128i y) {
             return _mm_min_epi16(_mm_add_epi16(y, _mm_mulhi_epi16(y, lanes(76392 - 65536))), lanes(255));

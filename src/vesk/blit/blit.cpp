@@ -80,7 +80,7 @@ RowConverter BlitSelect(u32 copyFlags, bool withAlpha) {
         return features & VeskFeatureSse2 ? converterFor<FullRangeArithmetic>(redFirst, withAlpha) : nullptr;
     }
     return features & VeskFeatureMmx ? converterFor<MmxArithmetic>(redFirst, withAlpha)
-                                     : converterFor<PlainArithmetic>(redFirst, withAlpha);
+                                     : converterFor<PlainRoundingSse2>(redFirst, withAlpha);
 }
 
 // One copy, with the flags resolved: row y of the planes goes to dest + y * destStep.

@@ -107,11 +107,6 @@ struct CloseMovie {
 
 using OwnedMovie = std::unique_ptr<VeskInstance, CloseMovie>;
 
-inline OwnedMovie openImage(ByteSpan image, u32 flags) {
-    const u32 size = u32(image.size());
-    return OwnedMovie(VeskMovieOpen(image.data(), flags | OpenFromMemory, {.imageSize = size}));
-}
-
 // Decodes the current frame into the planes, unless that was done already.
 void VeskMovieDecode(VeskInstance* instance);
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "support/files.h"
+#include "support/movie_image.h"
 #include "vesk/movie/instance.h"
 
 namespace zor::vesk {

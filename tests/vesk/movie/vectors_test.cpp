@@ -2,6 +2,7 @@
 
 #include "core/memory.h"
 #include "support/host.h"
+#include "support/movie_image.h"
 #include "vesk/blit/blit.h"
 #include "vesk/movie/track.h"
 
