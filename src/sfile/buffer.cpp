@@ -1,7 +1,7 @@
 #include "sfile/buffer.h"
 
+#include "core/sound.h"
 #include "sfile/open.h"
-#include "sfile/sizes.h"
 
 namespace zor::sfile {
 namespace {
@@ -58,3 +58,7 @@ bool refill(SFileState& sound) {
 }
 
 }  // namespace zor::sfile
+
+bool zor::soundRanOutOfMemory(const SFile& sound) {
+    return static_cast<const sfile::SFileState&>(sound).outOfMemory;
+}

@@ -1,9 +1,9 @@
 // Delivering the sound, and starting it again.
 #include "core/message.h"
+#include "core/sound.h"
 #include "sfile/convert.h"
 #include "sfile/list.h"
 #include "sfile/open.h"
-#include "sfile/sizes.h"
 
 using namespace zor;
 using namespace zor::sfile;

@@ -3,9 +3,9 @@
 #include <bit>
 
 #include "core/message.h"
+#include "core/sound.h"
 #include "glint/glint.h"
 #include "sfile/movie_sources.h"
-#include "sfile/sizes.h"
 
 namespace zor::sfile {
 namespace {

@@ -3,9 +3,9 @@
 #include "core/file.h"
 #include "core/message.h"
 #include "core/paths.h"
+#include "core/sound.h"
 #include "sfile/list_entries.h"
 #include "sfile/open.h"
-#include "sfile/sizes.h"
 
 namespace zor::sfile {
 namespace {
@@ -85,7 +85,7 @@ OwnedSound openSelectedPart(SFileState& list, const ListEntry& entry) {
 }
 
 void closeEntry(SFileState& list) {
-    if (list.entry) list.outOfMemory |= static_cast<SFileState*>(list.entry)->outOfMemory;
+    if (list.entry) list.outOfMemory |= soundRanOutOfMemory(*list.entry);
     SFileClose(std::exchange(list.entry, nullptr));
 }
 

@@ -5,9 +5,9 @@
 
 #include "core/message.h"
 #include "core/paths.h"
+#include "core/sound.h"
 #include "core/text.h"
 #include "sfile/list.h"
-#include "sfile/sizes.h"
 
 namespace zor::sfile {
 namespace {
