@@ -9,7 +9,7 @@ namespace zor::gfile {
 enum class OpenResult {
     Opened,
     Refused,
-    LeftToQuickTime,  // the format is right, but this reader will not decode the file
+    Passed,  // the format is right, but this reader will not decode the file; the order says who may
 };
 
 enum class ReadResult {

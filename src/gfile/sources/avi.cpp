@@ -35,7 +35,7 @@ OpenResult openAvi(Record& gf, const char* name) {
     gf.aviStream = avi::openVideoStream(name);
     if (!gf.aviStream) return OpenResult::Refused;
     gf.aviGetFrame = avi::openDecompressor(streamOf(gf));
-    if (!gf.aviGetFrame) return OpenResult::LeftToQuickTime;
+    if (!gf.aviGetFrame) return OpenResult::Passed;
 
     const avi::StreamInfo info = avi::streamInfo(streamOf(gf));
     gf.aviStart = info.start;

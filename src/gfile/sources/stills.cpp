@@ -37,7 +37,7 @@ OpenResult openStill(Record& gf, const char* name, const Format& format) {
     if (format.inspect(name, &info) != VicOk || !isWithinLimits(format.kind, name, info)) {
         return OpenResult::Refused;
     }
-    if (format.kind == GFileJpeg && zorfilesize(name) >= LargeJpegBytes) return OpenResult::LeftToQuickTime;
+    if (format.kind == GFileJpeg && zorfilesize(name) >= LargeJpegBytes) return OpenResult::Passed;
 
     const bool hasAlpha = info.hasAlpha && info.depth == 24 && format.loadWithAlpha;
     gf.imageLoader = reinterpret_cast<void (*)()>(format.load);
