@@ -5,7 +5,7 @@
 #include "core/message.h"
 #include "core/sound.h"
 #include "glint/glint.h"
-#include "sfile/movie_sources.h"
+#include "sfile/sources/movies.h"
 
 namespace zor::sfile {
 namespace {

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "core/message.h"
-#include "sfile/movie_sources.h"
+#include "sfile/sources/movies.h"
 #include "vesk/movie/track.h"
 
 namespace zor::sfile {

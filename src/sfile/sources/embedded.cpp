@@ -1,6 +1,6 @@
 // Movies inside executables.
 #include "formats/embedded/embedded.h"
-#include "sfile/movie_sources.h"
+#include "sfile/sources/movies.h"
 
 namespace zor::sfile {
 namespace {

@@ -1,4 +1,4 @@
-#include "sfile/movie_sources.h"
+#include "sfile/sources/movies.h"
 
 #include "core/sound.h"
 #include "os/file.h"

@@ -1,5 +1,5 @@
-#include "sfile/source.h"
 #include "zorutil/quicktime.h"
+#include "sfile/source.h"
 
 namespace zor::sfile {
 namespace {
