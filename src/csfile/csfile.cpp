@@ -163,7 +163,7 @@ ZOR_API(void) CSFileSetOutput(CSFile* writer, ZorFile* file) {
 }
 
 ZOR_API(void) CSFilePut(CSFile* writer, uint32_t bytes) {
-    auto& state = *static_cast<CSFileState*>(writer);
+    CSFileState& state = *recordOf<CSFileState>(writer);
     state.blockSampleBytes = state.blockBytes = 0;
     bytes = wholeFrames(std::min(bytes, bytesLeft(state)), state.sound->outFrameBytes);
     if (bytes == 0 || !state.output) return;
@@ -171,5 +171,5 @@ ZOR_API(void) CSFilePut(CSFile* writer, uint32_t bytes) {
 }
 
 ZOR_API(void) CSFileClose(CSFile* writer) {
-    const Owned<CSFileState> state(static_cast<CSFileState*>(writer));
+    const Owned<CSFileState> state(recordOf<CSFileState>(writer));
 }

@@ -48,26 +48,26 @@ struct DetectionStep {
 
 // Readers that are quick and sure come before the platform's. Indexed by Step.
 constexpr DetectionStep Steps[End] = {
-    {.source = &flicSource},
-    {.source = &glintSource},
-    {.source = &veskSource},
-    {.source = &embeddedSource},
-    {.source = &rlaSource},
-    {.source = &bmpSource, .prepare = [] { ZorVICInit(); }},
-    {.source = &pcxSource},
-    {.source = &tgaSource},
-    {.source = &gifSource},
-    {.source = &directShowSource},
-    {.source = &aviSource, .passesTo = QuickTime, .needsFile = true},
-    {.source = &tiffSource, .favouredBy = {".tif", ".tiff"}},
-    {.source = &jpegSource, .favouredBy = {".jpg", ".jpeg"}, .passesTo = QuickTime},
-    {.source = &quickTimeSource, .favouredBy = {".qt", ".mov"}, .needsFile = true},
-    {.source = &pngSource, .favouredBy = {".png"}},
-    {.source = &soundSource},
-    {.source = &rawSource},
+    {.source = &FlicSource},
+    {.source = &GlintSource},
+    {.source = &VeskSource},
+    {.source = &EmbeddedSource},
+    {.source = &RlaSource},
+    {.source = &BmpSource, .prepare = [] { ZorVICInit(); }},
+    {.source = &PcxSource},
+    {.source = &TgaSource},
+    {.source = &GifSource},
+    {.source = &DirectShowSource},
+    {.source = &AviSource, .passesTo = QuickTime, .needsFile = true},
+    {.source = &TiffSource, .favouredBy = {".tif", ".tiff"}},
+    {.source = &JpegSource, .favouredBy = {".jpg", ".jpeg"}, .passesTo = QuickTime},
+    {.source = &QuickTimeSource, .favouredBy = {".qt", ".mov"}, .needsFile = true},
+    {.source = &PngSource, .favouredBy = {".png"}},
+    {.source = &SoundOnlySource},
+    {.source = &RawSource},
 };
-static_assert(Steps[DirectShow].source == &directShowSource && Steps[QuickTime].source == &quickTimeSource &&
-              Steps[SoundOnly].source == &soundSource && Steps[RawFrames].source == &rawSource);
+static_assert(Steps[DirectShow].source == &DirectShowSource && Steps[QuickTime].source == &QuickTimeSource &&
+              Steps[SoundOnly].source == &SoundOnlySource && Steps[RawFrames].source == &RawSource);
 
 // The favourite goes just before this step, once.
 constexpr Step FavouriteBefore = DirectShow;

@@ -20,8 +20,7 @@ void readOnce(SFileState& sound) {
     moveUnreadTo(sound, sound.inBuffer);
     const u32 room = sound.inBufferSize - unreadBytes(sound);
     const u32 wanted = u32(std::min<u64>(room, sound.skipBytes + sound.remaining));
-    u32 bytes = 0;
-    callSource(sound, [&] { bytes = sound.source->read(sound, wanted); });
+    const u32 bytes = sound.source->read(sound, wanted);
 
     const u32 skipped = u32(std::min<u64>(bytes, sound.skipBytes));
     const u32 kept = u32(std::min<u64>(bytes - skipped, sound.remaining));
@@ -60,5 +59,5 @@ bool refill(SFileState& sound) {
 }  // namespace zor::sfile
 
 bool zor::soundRanOutOfMemory(const SFile& sound) {
-    return static_cast<const sfile::SFileState&>(sound).outOfMemory;
+    return recordOf<sfile::SFileState>(&sound)->outOfMemory;
 }

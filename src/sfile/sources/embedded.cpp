@@ -18,13 +18,11 @@ Opened open(SFileState& sound, const OpenRequest& request) {
 
 }  // namespace
 
-const SoundSource EmbeddedSource = {
+constinit const SoundSource EmbeddedSource = {
     .kind = {},
     .typeText = "",
     .defaultExtension = "",
     .open = open,
-    .read = nullptr,
-    .reset = nullptr,
     .close = [](SFileState&) {},
 };
 

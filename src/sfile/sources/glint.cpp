@@ -52,7 +52,7 @@ void close(SFileState& sound) {
 
 }  // namespace
 
-const SoundSource GlintSource = {
+constinit const SoundSource GlintSource = {
     .kind = SFileGlint,
     .typeText = "Glint",
     .defaultExtension = ".gln",

@@ -118,12 +118,11 @@ void close(SFileState& list) {
 
 }  // namespace
 
-const SoundSource ListSource = {
+constinit const SoundSource ListSource = {
     .kind = SFileList,
     .typeText = "List",
     .defaultExtension = ".wav",
     .open = open,
-    .read = nullptr,
     .reset = reset,
     .close = close,
 };

@@ -14,6 +14,10 @@ VeskInstance* movieOf(SFile& sound) {
     return static_cast<VeskInstance*>(sound.vesk);
 }
 
+VeskTrackReader* trackOf(SFile& sound) {
+    return static_cast<VeskTrackReader*>(sound.veskTrack);
+}
+
 Opened open(SFileState& sound, const OpenRequest& request) {
     sound.vesk = VeskMovieOpen(sound.name, VeskSoundFlags);
     return sound.vesk ? chooseVeskTrack(sound, request) : Opened::No;
@@ -23,7 +27,7 @@ u32 read(SFileState& sound, u32) {
     VeskInstance* movie = movieOf(sound);
     u32 bytes = 0;
     while (bytes == 0 && !sound.exhausted) {
-        bytes = VeskTrackRead(static_cast<VeskTrackReader*>(sound.veskTrack), sound.inFill);
+        bytes = VeskTrackRead(trackOf(sound), sound.inFill);
         sound.exhausted = movie->currentFrame >= movie->frameCount || movie->readError;
         if (!sound.exhausted) VeskMovieAdvance(movie);
     }
@@ -43,7 +47,7 @@ void close(SFileState& sound) {
 
 }  // namespace
 
-const SoundSource VeskSource = {
+constinit const SoundSource VeskSource = {
     .kind = SFileVesk,
     .typeText = "",
     .defaultExtension = ".vsk",
