@@ -57,4 +57,16 @@ Owned<T> allocateRecord(AllocationTag tag, Arguments&&... arguments) {
     return Owned<T>(block ? new (block) T(std::forward<Arguments>(arguments)...) : nullptr);
 }
 
+// The private record that a public one heads: what the library handed out as Public, it allocated as Private.
+// Null stays null. Unlike a bare cast, it takes nothing else, not even the void pointer of a handle field.
+template <class Private, class Public>
+requires std::is_base_of_v<Public, Private>
+auto* recordOf(Public* record) {
+    if constexpr (std::is_const_v<Public>) {
+        return static_cast<const Private*>(record);
+    } else {
+        return static_cast<Private*>(record);
+    }
+}
+
 }  // namespace zor

@@ -4,10 +4,9 @@
 #include <algorithm>
 
 #include "audio/encoder.h"
+#include "core/sound.h"
 #include "csfile/delta.h"
 #include "csfile/timeline.h"
-#include "sfile/sizes.h"
-#include "sfile/source.h"
 #include "zorutil/switches.h"
 
 using namespace zor;
@@ -57,7 +56,7 @@ public:
     }
 
     void finish(u32 sampleBytes) {
-        if (static_cast<sfile::SFileState*>(writer_.sound)->outOfMemory) return abandon();
+        if (soundRanOutOfMemory(*writer_.sound)) return abandon();
         ZorFileByteAlign(file_);
         constexpr u8 Padding[3] = {};
         ZorFilePut(file_, Padding, u32(start_ - ZorFileGetPos(file_)) % 4);
@@ -164,13 +163,13 @@ ZOR_API(void) CSFileSetOutput(CSFile* writer, ZorFile* file) {
 }
 
 ZOR_API(void) CSFilePut(CSFile* writer, uint32_t bytes) {
-    auto& state = *static_cast<CSFileState*>(writer);
+    CSFileState& state = *recordOf<CSFileState>(writer);
     state.blockSampleBytes = state.blockBytes = 0;
-    bytes = sfile::wholeFrames(std::min(bytes, bytesLeft(state)), state.sound->outFrameBytes);
+    bytes = wholeFrames(std::min(bytes, bytesLeft(state)), state.sound->outFrameBytes);
     if (bytes == 0 || !state.output) return;
     (state.encoder ? putFrames : putSamples)(state, bytes);
 }
 
 ZOR_API(void) CSFileClose(CSFile* writer) {
-    const Owned<CSFileState> state(static_cast<CSFileState*>(writer));
+    const Owned<CSFileState> state(recordOf<CSFileState>(writer));
 }

@@ -2,19 +2,17 @@
 
 #include <algorithm>
 
-#include "sfile/sizes.h"
+#include "core/sound.h"
 
 namespace zor::csfile {
 namespace {
-
-using sfile::wholeFrames;
 
 u32 asLength(u64 bytes, const SFile& sound) {
     return wholeFrames(u32(std::min<u64>(bytes, UINT32_MAX)), sound.outFrameBytes);
 }
 
 u32 bytesIn(u32 milliseconds, const SFile& sound) {
-    const u64 bytes = sfile::scaled(milliseconds, sfile::outBytesPerSecond(sound), 1000);
+    const u64 bytes = scaled(milliseconds, outBytesPerSecond(sound), 1000);
     return asLength(bytes + sound.outFrameBytes - 1, sound);
 }
 
@@ -48,8 +46,7 @@ void planTimeline(CSFile& writer, u32 leadInMs, u32 lengthMs) {
     const SFile& sound = *writer.sound;
     writer.silence = sound.outBits == 8 ? 0x80808080 : 0;
     writer.leadIn = bytesIn(leadInMs, sound);
-    writer.length =
-        lengthMs != 0 ? bytesIn(lengthMs, sound) : asLength(sfile::totalOutputBytes(sound), sound);
+    writer.length = lengthMs != 0 ? bytesIn(lengthMs, sound) : asLength(totalOutputBytes(sound), sound);
     writer.leadInLeft = writer.leadIn;
     writer.lengthLeft = writer.length;
 }

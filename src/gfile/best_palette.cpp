@@ -136,8 +136,9 @@ GFileBestPalette(GFile* gf, RgbPalette* palette, const void* prevFrame, uint32_t
                  uint32_t pitch, int32_t, int32_t, uint32_t, uint32_t, uint32_t median, uint32_t smooth,
                  uint32_t levels, uint32_t brightness, float gamma, uint32_t black) {
     const FrameView previous{static_cast<const u8*>(prevFrame), i32(pitch), width, prevFrame ? height : 0, 8};
-    const std::optional<u32> frames = choosePalette(
-        recordOf(gf), *palette, previous, Filters::of(median, smooth, levels, brightness, gamma, black));
+    const std::optional<u32> frames =
+        choosePalette(*recordOf<Record>(gf), *palette, previous,
+                      Filters::of(median, smooth, levels, brightness, gamma, black));
     if (!frames) reportOutOfMemory(gf->callback);
     return frames.value_or(0);
 }

@@ -150,7 +150,7 @@ using namespace zor::gfile;
 ZOR_API(uint32_t)
 GFileGet(GFile* record, uint32_t median, uint32_t smooth, uint32_t levels, uint32_t brightness, float gamma,
          uint32_t black) {
-    Record& gf = recordOf(record);
+    Record& gf = *recordOf<Record>(record);
     if (reportFrame(gf, MessageProgress, gf.framesRead)) return 0;
     const Outcome outcome = deliver(gf, Filters::of(median, smooth, levels, brightness, gamma, black));
     // A change of palette that went unconverted is not told again.

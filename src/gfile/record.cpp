@@ -35,11 +35,11 @@ using namespace zor;
 using namespace zor::gfile;
 
 ZOR_API(void) GFileClose(GFile* gf) {
-    if (gf) static_cast<void>(os::guarded([gf] { Release{}(&recordOf(gf)); }));
+    if (gf) static_cast<void>(os::guarded([gf] { Release{}(recordOf<Record>(gf)); }));
 }
 
 ZOR_API(void) GFileReset(GFile* record) {
-    Record& gf = recordOf(record);
+    Record& gf = *recordOf<Record>(record);
     gf.framesRead = gf.framesDelivered = gf.endReached = gf.started = 0;
     if (gf.output) std::memset(gf.outBuffer, 0, gf.outPitch * gf.outHeight);
     if (gf.source->reset) gf.source->reset(gf);

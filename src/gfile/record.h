@@ -57,10 +57,6 @@ struct Record : GFile {
     Owned<Record> analysis;
 };
 
-inline Record& recordOf(GFile* gf) {
-    return *static_cast<Record*>(gf);
-}
-
 // Gives owner a new block, or none, and shows it in the public field. False for none.
 template <class Owner, class Field>
 bool hold(Owner& owner, Field*& field, std::type_identity_t<Owner> block) {

@@ -9,7 +9,7 @@ namespace zor::gfile {
 enum class OpenResult {
     Opened,
     Refused,
-    LeftToQuickTime,  // the format is right, but this reader will not decode the file
+    Passed,  // the format is right, but this reader will not decode the file; the order says who may
 };
 
 enum class ReadResult {
@@ -25,15 +25,15 @@ constexpr ReadResult paletteResult(bool changed) {
 
 struct Source {
     // Added to a name that has none; null for a reader that sees to this itself.
-    const char* extension;
+    const char* extension = nullptr;
 
     // Runs under a guard. Keeps its handles in the record's fields as soon as it has them, and ends with
     // accept(). gf.name holds name, and may be replaced with a better one.
-    OpenResult (*open)(Record& gf, const char* name);
+    OpenResult (*open)(Record& gf, const char* name) = nullptr;
 
     // Reads frame firstFrame + framesRead and, unless it fails, sets gf.frame (see showFrame) and frameBytes.
     // started is 0 during the first read after an open or a reset.
-    ReadResult (*read)(Record& gf);
+    ReadResult (*read)(Record& gf) = nullptr;
 
     // Back to the file's first frame; null for a reader that needs no repositioning.
     void (*reset)(Record& gf) = nullptr;
@@ -42,9 +42,10 @@ struct Source {
     void (*close)(Record& gf) = nullptr;
 };
 
-extern const Source flicSource, glintSource, veskSource, embeddedSource, rlaSource, rawSource, soundSource;
-extern const Source bmpSource, pcxSource, tgaSource, gifSource, tiffSource, jpegSource, pngSource;
-extern const Source directShowSource, aviSource, quickTimeSource;
+extern const Source FlicSource, GlintSource, VeskSource, EmbeddedSource, RlaSource;
+extern const Source BmpSource, PcxSource, TgaSource, GifSource, TiffSource, JpegSource, PngSource;
+extern const Source DirectShowSource, AviSource, QuickTimeSource;
+extern const Source SoundOnlySource, RawSource;
 
 struct Rate {
     u32 numerator;

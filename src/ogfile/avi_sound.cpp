@@ -100,7 +100,7 @@ using namespace zor::ogfile;
 
 ZOR_API(uint32_t) OGFilePutSoundAmount(OGFile* og, uint32_t rate, uint32_t bits, uint32_t channels) {
     if (og->kind != OGFileAvi) return 0;
-    if (!og->audioStream && !createSoundTrack(*static_cast<Output*>(og), rate, bits, channels)) {
+    if (!og->audioStream && !createSoundTrack(*recordOf<Output>(og), rate, bits, channels)) {
         report(og->callback, MessageError, "Error creating the output sound track.");
         return 0;
     }

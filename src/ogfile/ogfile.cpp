@@ -114,12 +114,12 @@ OGFileCreate(ZorWindow owner, const char* name, uint32_t frames, uint32_t rateNu
 }
 
 ZOR_API(void) OGFilePut(OGFile* og, const void* pixels, const RgbPalette* palette) {
-    Output& output = *static_cast<Output*>(og);
+    Output& output = *recordOf<Output>(og);
     if (palette && !og->trueColour) output.palette = *palette;
     output.writer->put(output, static_cast<const u8*>(pixels));
 }
 
 ZOR_API(uint64_t) OGFileClose(OGFile* og) {
-    const Owned<Output> output(static_cast<Output*>(og));
+    const Owned<Output> output(recordOf<Output>(og));
     return output ? output->writer->close(*output) : 0;
 }

@@ -1,7 +1,7 @@
 #include "sfile/buffer.h"
 
+#include "core/sound.h"
 #include "sfile/open.h"
-#include "sfile/sizes.h"
 
 namespace zor::sfile {
 namespace {
@@ -20,8 +20,7 @@ void readOnce(SFileState& sound) {
     moveUnreadTo(sound, sound.inBuffer);
     const u32 room = sound.inBufferSize - unreadBytes(sound);
     const u32 wanted = u32(std::min<u64>(room, sound.skipBytes + sound.remaining));
-    u32 bytes = 0;
-    callSource(sound, [&] { bytes = sound.source->read(sound, wanted); });
+    const u32 bytes = sound.source->read(sound, wanted);
 
     const u32 skipped = u32(std::min<u64>(bytes, sound.skipBytes));
     const u32 kept = u32(std::min<u64>(bytes - skipped, sound.remaining));
@@ -58,3 +57,7 @@ bool refill(SFileState& sound) {
 }
 
 }  // namespace zor::sfile
+
+bool zor::soundRanOutOfMemory(const SFile& sound) {
+    return recordOf<sfile::SFileState>(&sound)->outOfMemory;
+}

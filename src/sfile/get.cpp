@@ -1,15 +1,15 @@
 // Delivering the sound, and starting it again.
 #include "core/message.h"
+#include "core/sound.h"
 #include "sfile/convert.h"
 #include "sfile/list.h"
 #include "sfile/open.h"
-#include "sfile/sizes.h"
 
 using namespace zor;
 using namespace zor::sfile;
 
 ZOR_API(uint32_t) SFileGet(SFile* sound, void* dest, uint32_t bytes) {
-    auto& state = *static_cast<SFileState*>(sound);
+    SFileState& state = *recordOf<SFileState>(sound);
     if (state.callback) {
         const u64 percent = state.total != 0 ? scaled(state.total - state.remaining, 100, state.total) : 0;
         report(state.callback, state.inBuffer ? MessageProgress : MessageFirstProgress,
@@ -24,11 +24,11 @@ ZOR_API(uint32_t) SFileGet(SFile* sound, void* dest, uint32_t bytes) {
 }
 
 ZOR_API(void) SFileReset(SFile* sound) {
-    auto& state = *static_cast<SFileState*>(sound);
-    const bool rewound = callSource(state, [&] { state.source->reset(state); });
+    SFileState& state = *recordOf<SFileState>(sound);
     state.inRead = state.inFill = state.inBuffer;
     state.exhausted = false;
-    state.remaining = rewound ? state.total : 0;
+    state.remaining = state.total;
     state.skipBytes = state.selectionSkip;
+    state.source->reset(state);
     state.ended = state.remaining == 0;
 }

@@ -5,9 +5,9 @@
 
 #include "core/message.h"
 #include "core/paths.h"
+#include "core/sound.h"
 #include "core/text.h"
 #include "sfile/list.h"
-#include "sfile/sizes.h"
 
 namespace zor::sfile {
 namespace {
@@ -42,23 +42,23 @@ u64 inMilliseconds(const SFileState& sound, i32 position, Edge edge) {
     return scaled(frames * 1000, sound.frameRateDenominator, sound.frameRateNumerator);
 }
 
-void select(SFileState& sound, const OpenRequest& request) {
+// False when the source failed to start there.
+bool select(SFileState& sound, const OpenRequest& request) {
     const u64 start = inMilliseconds(sound, request.start, Edge::Start) + request.startDelay;
     const u64 end = inMilliseconds(sound, request.end, Edge::End);
     const auto bytesIn = [&](u64 milliseconds) {
         return wholeFrames(scaled(milliseconds, inBytesPerSecond(sound), 1000), sound.inFrameBytes);
     };
     const u64 skip = bytesIn(start);
-    if (start + end == 0 || skip >= sound.total) return;
+    if (start + end == 0 || skip >= sound.total) return true;
 
     sound.total -= skip;
     if (end >= start) sound.total = std::min(sound.total, bytesIn(end - start));
-    if (sound.source->startAt) {
-        sound.source->startAt(sound, u32(std::min<u64>(start, UINT32_MAX)), skip);
-    } else {
-        sound.skipBytes = sound.selectionSkip = skip;
-        sound.startSkip = u32(skip);
-    }
+    if (sound.source->startAt)
+        return sound.source->startAt(sound, u32(std::min<u64>(start, UINT32_MAX)), skip);
+    sound.skipBytes = sound.selectionSkip = skip;
+    sound.startSkip = u32(skip);
+    return true;
 }
 
 Opened openAs(SFileState& sound, const SoundSource& source, const OpenRequest& request) {
@@ -67,16 +67,13 @@ Opened openAs(SFileState& sound, const SoundSource& source, const OpenRequest& r
     sound.inBufferSize = DefaultBufferSize;
     sound.frameRateNumerator = sound.frameRateDenominator = 0;
 
-    Opened result = Opened::No;
-    const bool survived = callSource(sound, [&] {
-        result = source.open(sound, request);
-        if (result == Opened::Yes && !hasUsableFormat(sound)) result = Opened::No;
-        if (result != Opened::Yes) return;
+    Opened result = source.open(sound, request);
+    if (result == Opened::Yes && !hasUsableFormat(sound)) result = Opened::No;
+    if (result == Opened::Yes) {
         sound.inFrameBytes = sound.inChannels * sound.inBits / 8;
-        select(sound, request);
-    });
-    if (!survived) result = Opened::No;
-    if (result != Opened::Yes) callSource(sound, [&] { sound.source->close(sound); });
+        if (!select(sound, request)) result = Opened::No;
+    }
+    if (result != Opened::Yes) sound.source->close(sound);
     return result;
 }
 
@@ -127,6 +124,6 @@ SFileOpen(const char* name, uint32_t outRate, uint32_t outBits, uint32_t outChan
 }
 
 ZOR_API(void) SFileClose(SFile* sound) {
-    const Owned<SFileState> state(static_cast<SFileState*>(sound));
-    if (state) callSource(*state, [&] { state->source->close(*state); });
+    const Owned<SFileState> state(recordOf<SFileState>(sound));
+    if (state) state->source->close(*state);
 }

@@ -1,7 +1,6 @@
 // The library's own use of SFile.
 #pragma once
 
-#include "os/guard.h"
 #include "sfile/source.h"
 
 namespace zor::sfile {
@@ -14,13 +13,5 @@ using OwnedSound = std::unique_ptr<SFile, CloseSound>;
 
 // What SFileOpen does.
 OwnedSound openSound(const OpenRequest& request);
-
-// Calls into the record's source; false when it crashed.
-template <class Work>
-bool callSource(const SFileState& sound, Work work) {
-    if (sound.source->guarded) return os::guarded(work);
-    work();
-    return true;
-}
 
 }  // namespace zor::sfile

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/memory.h"
+#include "os/guard.h"
 #include "zorutil/sfile.h"
 
 namespace zor::sfile {
@@ -56,26 +57,24 @@ struct SoundSource {
     const char* typeText;
     const char* defaultExtension;
 
-    // Whether the calls below run under the crash guard: a crash is then Opened::No, or the end of the sound.
-    bool guarded = false;
-
     // Opens sound.name and sets its own handles, inRate, inBits, inChannels, total and, for a movie, the
     // frame rate; inBufferSize is DefaultBufferSize unless it sets another. The caller refuses formats other
     // than 8 or 16 bits in 1 or 2 channels at a rate above 0.
-    Opened (*open)(SFileState& sound, const OpenRequest& request);
+    Opened (*open)(SFileState& sound, const OpenRequest& request) = nullptr;
 
-    // Makes the sound start this far in, now and after every reset. Null for a kind that cannot seek: the
-    // bytes are then read and dropped.
-    void (*startAt)(SFileState& sound, u32 milliseconds, u64 bytes) = nullptr;
+    // Makes the sound start this far in, now and after every reset; false when the source failed at it, and
+    // the open fails. Null for a kind that cannot seek: the bytes are then read and dropped.
+    bool (*startAt)(SFileState& sound, u32 milliseconds, u64 bytes) = nullptr;
 
     // Writes at most wanted bytes to sound.inFill and returns how many; 0 ends the sound. A kind that reads
     // whole movie frames may instead write up to inBufferSize bytes, and make that larger with growBuffer.
-    u32 (*read)(SFileState& sound, u32 wanted);
+    u32 (*read)(SFileState& sound, u32 wanted) = nullptr;
 
-    void (*reset)(SFileState& sound);
+    // Goes back to the start of the selection. A source that can no longer be read sets remaining to 0.
+    void (*reset)(SFileState& sound) = nullptr;
 
     // Releases those handles that are set, and clears them. Also follows every open that did not succeed.
-    void (*close)(SFileState& sound);
+    void (*close)(SFileState& sound) = nullptr;
 };
 
 extern const SoundSource WaveSource;
@@ -86,6 +85,21 @@ extern const SoundSource DirectShowSource;
 extern const SoundSource AviSource;
 extern const SoundSource QuickTimeSource;
 extern const SoundSource ListSource;
+
+// The kinds that call the platform's code run each of their calls under the crash guard, and take a crash for
+// a failure: what work() returns, or onCrash after a crash. A crash in an open is then Opened::No, one in a
+// read the end of the sound.
+template <class Result, class Work>
+Result guardedCall(Result onCrash, Work work) {
+    Result result = onCrash;
+    return os::guarded([&] { result = work(); }) ? result : onCrash;
+}
+
+// The same for a reset, after a crash in which the sound ends.
+template <class Work>
+void guardedReset(SFileState& sound, Work work) {
+    if (!os::guarded(work)) sound.remaining = 0;
+}
 
 // Makes inBufferSize at least size and keeps the unread bytes. False, with nothing changed, without memory.
 bool growBuffer(SFileState& sound, u32 size);

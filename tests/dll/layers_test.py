@@ -1,4 +1,5 @@
-"""Includes point downwards, and the system's headers stay in their folders."""
+"""Includes point downwards, front ends reach one another through interfaces only, and the system's headers
+stay in their folders."""
 
 import re
 import unittest
@@ -6,7 +7,8 @@ import unittest
 import harness
 
 SRC = harness.SOURCE / "src"
-LAYERS = ["gfile sfile ogfile csfile", "formats", "vesk", "glint", "audio", "pixels", "ui", "core", "os"]
+FRONT_ENDS = ["gfile", "sfile", "ogfile", "csfile"]
+LAYERS = [" ".join(FRONT_ENDS), "formats", "vesk", "glint", "audio", "pixels", "ui", "core", "os"]
 DEPTH = {folder: depth for depth, layer in enumerate(LAYERS) for folder in layer.split()}
 WITH_WINDOWS = r"os/|ui/|formats/(avi|directshow)/|formats/quicktime/idle_window|formats/stills/system_codecs"
 
@@ -22,6 +24,12 @@ class Layers(unittest.TestCase):
         upwards = [(file, name) for file, name in includes()
                    if DEPTH.get(name.split("/")[0], len(LAYERS)) < DEPTH[file.split("/")[0]]]
         self.assertEqual(upwards, [])
+
+    def test_front_ends_include_none_of_one_another(self):
+        crossing = [(file, name) for file, name in includes()
+                    if name.split("/")[0] in FRONT_ENDS and file.split("/")[0] in FRONT_ENDS
+                    and name.split("/")[0] != file.split("/")[0]]
+        self.assertEqual(crossing, [])
 
     def test_windows_header_stays_in_its_folders(self):
         users = [file for file, name in includes() if name == "windows.h"]

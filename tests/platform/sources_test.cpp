@@ -184,6 +184,9 @@ TEST_F(PlatformSources, TheChainKeepsItsOrder) {
         {muxed::path("large.jpg"), GFileQuickTime, 0},
         {copied("large.jpg", "large.bin"), GFileQuickTime, 0},
         {copied("still.png", "still.bin"), GFilePng, 0},
+        // Named for QuickTime, which has had its turn, a file that AVIFile refuses goes on to PNG.
+        {muxed::path("still.tif"), GFileTiff, 0},
+        {copied("still.tif", "tiff.mov"), 0, 2},
         {muxed::path("signed8.mov"), GFileSoundOnly, 1},
         {"no-codec.avi", 0, 2},
         {"text.tif", 0, 2},

@@ -9,9 +9,13 @@ avi::Stream* streamOf(const Record& gf) {
     return static_cast<avi::Stream*>(gf.aviStream);
 }
 
+avi::Decompressor* decompressorOf(const Record& gf) {
+    return static_cast<avi::Decompressor*>(gf.aviGetFrame);
+}
+
 std::optional<avi::Frame> decompress(Record& gf, u32 index) {
     const std::optional<avi::Frame> frame =
-        avi::readFrame(streamOf(gf), static_cast<avi::Decompressor*>(gf.aviGetFrame), gf.aviStart + index);
+        avi::readFrame(streamOf(gf), decompressorOf(gf), gf.aviStart + index);
     gf.aviFrame = frame ? frame->header : nullptr;
     return frame;
 }
@@ -35,7 +39,7 @@ OpenResult openAvi(Record& gf, const char* name) {
     gf.aviStream = avi::openVideoStream(name);
     if (!gf.aviStream) return OpenResult::Refused;
     gf.aviGetFrame = avi::openDecompressor(streamOf(gf));
-    if (!gf.aviGetFrame) return OpenResult::LeftToQuickTime;
+    if (!gf.aviGetFrame) return OpenResult::Passed;
 
     const avi::StreamInfo info = avi::streamInfo(streamOf(gf));
     gf.aviStart = info.start;
@@ -72,12 +76,14 @@ ReadResult readAvi(Record& gf) {
 
 void closeAvi(Record& gf) {
     gf.aviFrame = nullptr;
-    avi::release(static_cast<avi::Decompressor*>(std::exchange(gf.aviGetFrame, nullptr)));
-    avi::release(static_cast<avi::Stream*>(std::exchange(gf.aviStream, nullptr)));
+    avi::release(decompressorOf(gf));
+    avi::release(streamOf(gf));
+    gf.aviGetFrame = nullptr;
+    gf.aviStream = nullptr;
 }
 
 }  // namespace
 
-constinit const Source aviSource{".avi", openAvi, readAvi, nullptr, closeAvi};
+constinit const Source AviSource{.extension = ".avi", .open = openAvi, .read = readAvi, .close = closeAvi};
 
 }  // namespace zor::gfile

@@ -42,6 +42,7 @@ void closeDirectShow(Record& gf) {
 
 }  // namespace
 
-constinit const Source directShowSource{".wmv", openDirectShow, readDirectShow, nullptr, closeDirectShow};
+constinit const Source DirectShowSource{
+    .extension = ".wmv", .open = openDirectShow, .read = readDirectShow, .close = closeDirectShow};
 
 }  // namespace zor::gfile

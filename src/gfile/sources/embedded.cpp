@@ -13,12 +13,12 @@ OpenResult openEmbedded(Record& gf, const char* name) {
     gf.embeddedOffset = movie.offset;
     gf.glint = movie.glint;
     gf.vesk = movie.vesk;
-    gf.source = movie.glint ? &glintSource : &veskSource;
+    gf.source = movie.glint ? &GlintSource : &VeskSource;
     return movie.glint ? acceptGlint(gf) : acceptVesk(gf);
 }
 
 }  // namespace
 
-constinit const Source embeddedSource{nullptr, openEmbedded, nullptr};
+constinit const Source EmbeddedSource{.open = openEmbedded};
 
 }  // namespace zor::gfile

@@ -42,6 +42,6 @@ void closeFlic(Record& gf) {
 
 }  // namespace
 
-constinit const Source flicSource{nullptr, openFlic, readFlic, resetFlic, closeFlic};
+constinit const Source FlicSource{.open = openFlic, .read = readFlic, .reset = resetFlic, .close = closeFlic};
 
 }  // namespace zor::gfile

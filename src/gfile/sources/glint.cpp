@@ -60,6 +60,7 @@ OpenResult acceptGlint(Record& gf) {
                        .framePitch = header.width});
 }
 
-constinit const Source glintSource{".gln", openGlint, readGlint, resetGlint, closeGlint};
+constinit const Source GlintSource{
+    .extension = ".gln", .open = openGlint, .read = readGlint, .reset = resetGlint, .close = closeGlint};
 
 }  // namespace zor::gfile

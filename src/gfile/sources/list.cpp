@@ -137,7 +137,7 @@ void resetList(Record& gf) {
 }
 
 // openList stands in for the open: a list is told by its name, and explains its failures itself.
-constexpr Source listSource{nullptr, nullptr, readList, resetList};
+constexpr Source ListSource{.read = readList, .reset = resetList};
 
 }  // namespace
 
@@ -164,7 +164,7 @@ bool openList(Record& gf) {
         return false;
     }
     accept(gf, list);
-    gf.source = &listSource;
+    gf.source = &ListSource;
     return true;
 }
 

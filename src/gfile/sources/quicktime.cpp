@@ -37,6 +37,7 @@ void closeQuickTime(Record& gf) {
 
 }  // namespace
 
-constinit const Source quickTimeSource{".mov", openQuickTime, readQuickTime, nullptr, closeQuickTime};
+constinit const Source QuickTimeSource{
+    .extension = ".mov", .open = openQuickTime, .read = readQuickTime, .close = closeQuickTime};
 
 }  // namespace zor::gfile

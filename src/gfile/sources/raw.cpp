@@ -41,6 +41,6 @@ void resetRaw(Record& gf) {
 
 }  // namespace
 
-constinit const Source rawSource{".raw", openRaw, readRaw, resetRaw};
+constinit const Source RawSource{.extension = ".raw", .open = openRaw, .read = readRaw, .reset = resetRaw};
 
 }  // namespace zor::gfile

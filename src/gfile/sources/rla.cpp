@@ -35,6 +35,6 @@ void closeRla(Record& gf) {
 
 }  // namespace
 
-constinit const Source rlaSource{".rla", openRla, readRla, nullptr, closeRla};
+constinit const Source RlaSource{.extension = ".rla", .open = openRla, .read = readRla, .close = closeRla};
 
 }  // namespace zor::gfile

@@ -35,6 +35,6 @@ ReadResult readSound(Record& gf) {
 
 }  // namespace
 
-constinit const Source soundSource{nullptr, openSound, readSound};
+constinit const Source SoundOnlySource{.open = openSound, .read = readSound};
 
 }  // namespace zor::gfile

@@ -37,7 +37,7 @@ OpenResult openStill(Record& gf, const char* name, const Format& format) {
     if (format.inspect(name, &info) != VicOk || !isWithinLimits(format.kind, name, info)) {
         return OpenResult::Refused;
     }
-    if (format.kind == GFileJpeg && zorfilesize(name) >= LargeJpegBytes) return OpenResult::LeftToQuickTime;
+    if (format.kind == GFileJpeg && zorfilesize(name) >= LargeJpegBytes) return OpenResult::Passed;
 
     const bool hasAlpha = info.hasAlpha && info.depth == 24 && format.loadWithAlpha;
     gf.imageLoader = reinterpret_cast<void (*)()>(format.load);
@@ -96,17 +96,17 @@ void closeStill(Record& gf) {
 template <const Format& format>
 constexpr Source stillSource(const char* extension) {
     const auto open = [](Record& gf, const char* name) { return openStill(gf, name, format); };
-    return {extension, open, readStill, nullptr, closeStill};
+    return {.extension = extension, .open = open, .read = readStill, .close = closeStill};
 }
 
 }  // namespace
 
-constinit const Source bmpSource = stillSource<Bmp>(".bmp");
-constinit const Source pcxSource = stillSource<Pcx>(".pcx");
-constinit const Source tgaSource = stillSource<Tga>(".tga");
-constinit const Source gifSource = stillSource<Gif>(".gif");
-constinit const Source tiffSource = stillSource<Tiff>(".tif");
-constinit const Source jpegSource = stillSource<Jpeg>(".jpg");
-constinit const Source pngSource = stillSource<Png>(".png");
+constinit const Source BmpSource = stillSource<Bmp>(".bmp");
+constinit const Source PcxSource = stillSource<Pcx>(".pcx");
+constinit const Source TgaSource = stillSource<Tga>(".tga");
+constinit const Source GifSource = stillSource<Gif>(".gif");
+constinit const Source TiffSource = stillSource<Tiff>(".tif");
+constinit const Source JpegSource = stillSource<Jpeg>(".jpg");
+constinit const Source PngSource = stillSource<Png>(".png");
 
 }  // namespace zor::gfile

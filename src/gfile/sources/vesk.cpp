@@ -85,6 +85,7 @@ OpenResult acceptVesk(Record& gf) {
                        .framePitch = movie.width * 4});
 }
 
-constinit const Source veskSource{".vsk", openVesk, readVesk, resetVesk, closeVesk};
+constinit const Source VeskSource{
+    .extension = ".vsk", .open = openVesk, .read = readVesk, .reset = resetVesk, .close = closeVesk};
 
 }  // namespace zor::gfile

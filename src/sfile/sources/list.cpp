@@ -3,10 +3,10 @@
 #include "core/file.h"
 #include "core/message.h"
 #include "core/paths.h"
+#include "core/sound.h"
 #include "formats/list/list_line.h"
 #include "sfile/list_entries.h"
 #include "sfile/open.h"
-#include "sfile/sizes.h"
 
 namespace zor::sfile {
 namespace {
@@ -86,7 +86,7 @@ OwnedSound openSelectedPart(SFileState& list, const ListEntry& entry) {
 }
 
 void closeEntry(SFileState& list) {
-    if (list.entry) list.outOfMemory |= static_cast<SFileState*>(list.entry)->outOfMemory;
+    if (list.entry) list.outOfMemory |= soundRanOutOfMemory(*list.entry);
     SFileClose(std::exchange(list.entry, nullptr));
 }
 
@@ -119,12 +119,11 @@ void close(SFileState& list) {
 
 }  // namespace
 
-const SoundSource ListSource = {
+constinit const SoundSource ListSource = {
     .kind = SFileList,
     .typeText = "List",
     .defaultExtension = ".wav",
     .open = open,
-    .read = nullptr,
     .reset = reset,
     .close = close,
 };

@@ -25,39 +25,47 @@ void readFrameRate(SFileState& sound) {
 }
 
 Opened open(SFileState& sound, const OpenRequest& request) {
-    ZorAVIInit();
-    sound.aviStream = avi::openSoundStream(sound.name, request.track);
-    if (!sound.aviStream) return Opened::No;
-    const avi::SoundFormat format = avi::soundFormat(streamOf(sound));
-    if (!format.isPcm || !isPlausible(sound.name, format.rate)) return Opened::No;
+    return guardedCall(Opened::No, [&] {
+        ZorAVIInit();
+        sound.aviStream = avi::openSoundStream(sound.name, request.track);
+        if (!sound.aviStream) return Opened::No;
+        const avi::SoundFormat format = avi::soundFormat(streamOf(sound));
+        if (!format.isPcm || !isPlausible(sound.name, format.rate)) return Opened::No;
 
-    const avi::StreamInfo info = avi::streamInfo(streamOf(sound));
-    sound.inRate = format.rate;
-    sound.inBits = format.bits;
-    sound.inChannels = format.channels;
-    sound.total = u64{info.length} * (format.channels * format.bits / 8);
-    sound.aviStreamStart = info.start;
-    if (request.start < 0 || request.end < 0) readFrameRate(sound);
-    return Opened::Yes;
+        const avi::StreamInfo info = avi::streamInfo(streamOf(sound));
+        sound.inRate = format.rate;
+        sound.inBits = format.bits;
+        sound.inChannels = format.channels;
+        sound.total = u64{info.length} * (format.channels * format.bits / 8);
+        sound.aviStreamStart = info.start;
+        if (request.start < 0 || request.end < 0) readFrameRate(sound);
+        return Opened::Yes;
+    });
 }
 
-void startAt(SFileState& sound, u32, u64 bytes) {
-    sound.aviPos = sound.aviStartPos = u32(bytes / sound.inFrameBytes);
+bool startAt(SFileState& sound, u32, u64 bytes) {
+    return guardedCall(false, [&] {
+        sound.aviPos = sound.aviStartPos = u32(bytes / sound.inFrameBytes);
+        return true;
+    });
 }
 
 u32 read(SFileState& sound, u32 wanted) {
-    const u32 samples = avi::readSound(streamOf(sound), sound.aviStreamStart + sound.aviPos,
-                                       wanted / sound.inFrameBytes, sound.inFrameBytes, sound.inFill);
-    sound.aviPos += samples;
-    return samples * sound.inFrameBytes;
+    return guardedCall(0u, [&] {
+        const u32 samples = avi::readSound(streamOf(sound), sound.aviStreamStart + sound.aviPos,
+                                           wanted / sound.inFrameBytes, sound.inFrameBytes, sound.inFill);
+        sound.aviPos += samples;
+        return samples * sound.inFrameBytes;
+    });
 }
 
 void reset(SFileState& sound) {
-    sound.aviPos = sound.aviStartPos;
+    guardedReset(sound, [&] { sound.aviPos = sound.aviStartPos; });
 }
 
 void close(SFileState& sound) {
-    avi::release(static_cast<avi::Stream*>(std::exchange(sound.aviStream, nullptr)));
+    static_cast<void>(os::guarded([&] { avi::release(streamOf(sound)); }));
+    sound.aviStream = nullptr;
 }
 
 }  // namespace
@@ -65,7 +73,6 @@ void close(SFileState& sound) {
 constinit const SoundSource AviSource{.kind = SFileAvi,
                                       .typeText = "AVI",
                                       .defaultExtension = ".avi",
-                                      .guarded = true,
                                       .open = open,
                                       .startAt = startAt,
                                       .read = read,

@@ -1,4 +1,5 @@
-// Amounts of sound. Rates and lengths come from files, so no product here may wrap.
+// Amounts of sound in an SFile, for the sound input and for the library's readers of its records. Rates and
+// lengths come from files, so no product here may wrap.
 #pragma once
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 #include "os/types.h"
 #include "zorutil/sfile.h"
 
-namespace zor::sfile {
+namespace zor {
 
 // Far beyond any real sound, and small enough to be added up.
 constexpr u64 LargestAmount = u64{1} << 62;
@@ -39,4 +40,8 @@ inline u64 totalOutputBytes(const SFile& sound) {
     return scaled(sound.total, outBytesPerSecond(sound), inBytesPerSecond(sound));
 }
 
-}  // namespace zor::sfile
+// Whether sound was left out for want of memory, by the record or by a list entry that it has read. The
+// record shows no sign of it: it ends early, as if the source did. The sound input answers.
+bool soundRanOutOfMemory(const SFile& sound);
+
+}  // namespace zor

@@ -3,9 +3,9 @@
 #include <bit>
 
 #include "core/message.h"
+#include "core/sound.h"
 #include "glint/glint.h"
-#include "sfile/movie_sources.h"
-#include "sfile/sizes.h"
+#include "sfile/sources/movies.h"
 
 namespace zor::sfile {
 namespace {
@@ -54,7 +54,7 @@ void close(SFileState& sound) {
 
 }  // namespace
 
-const SoundSource GlintSource = {
+constinit const SoundSource GlintSource = {
     .kind = SFileGlint,
     .typeText = "Glint",
     .defaultExtension = ".gln",

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "core/message.h"
-#include "sfile/movie_sources.h"
+#include "sfile/sources/movies.h"
 #include "vesk/movie/track.h"
 
 namespace zor::sfile {
@@ -14,6 +14,10 @@ VeskInstance* movieOf(SFile& sound) {
     return static_cast<VeskInstance*>(sound.vesk);
 }
 
+VeskTrackReader* trackOf(SFile& sound) {
+    return static_cast<VeskTrackReader*>(sound.veskTrack);
+}
+
 Opened open(SFileState& sound, const OpenRequest& request) {
     sound.vesk = VeskMovieOpen(sound.name, VeskSoundFlags);
     return sound.vesk ? chooseVeskTrack(sound, request) : Opened::No;
@@ -23,7 +27,7 @@ u32 read(SFileState& sound, u32) {
     VeskInstance* movie = movieOf(sound);
     u32 bytes = 0;
     while (bytes == 0 && !sound.exhausted) {
-        bytes = VeskTrackRead(static_cast<VeskTrackReader*>(sound.veskTrack), sound.inFill);
+        bytes = VeskTrackRead(trackOf(sound), sound.inFill);
         sound.exhausted = movie->currentFrame >= movie->frameCount || movie->readError;
         if (!sound.exhausted) VeskMovieAdvance(movie);
     }
@@ -33,7 +37,7 @@ u32 read(SFileState& sound, u32) {
 // As the same bytes come again, so does the first frame's sound, which the seek alone would fade in.
 void reset(SFileState& sound) {
     VeskMovieSeek(movieOf(sound), 0);
-    VeskTrackRestart(static_cast<VeskTrackReader*>(sound.veskTrack));
+    VeskTrackRestart(trackOf(sound));
 }
 
 void close(SFileState& sound) {
@@ -45,7 +49,7 @@ void close(SFileState& sound) {
 
 }  // namespace
 
-const SoundSource VeskSource = {
+constinit const SoundSource VeskSource = {
     .kind = SFileVesk,
     .typeText = "",
     .defaultExtension = ".vsk",

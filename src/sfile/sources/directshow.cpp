@@ -17,27 +17,30 @@ void readFrameRate(SFileState& sound) {
 }
 
 Opened open(SFileState& sound, const OpenRequest& request) {
-    sound.dsSound = dshow::DSSFileOpen(sound.name);
-    if (!sound.dsSound) return Opened::No;
-    const DSSFile& reader = *readerOf(sound);
-    sound.inRate = reader.rate;
-    sound.inBits = reader.bits;
-    sound.inChannels = reader.channels;
-    sound.total = reader.total;
-    if (request.start < 0 || request.end < 0) readFrameRate(sound);
-    return Opened::Yes;
+    return guardedCall(Opened::No, [&] {
+        sound.dsSound = dshow::DSSFileOpen(sound.name);
+        if (!sound.dsSound) return Opened::No;
+        const DSSFile& reader = *readerOf(sound);
+        sound.inRate = reader.rate;
+        sound.inBits = reader.bits;
+        sound.inChannels = reader.channels;
+        sound.total = reader.total;
+        if (request.start < 0 || request.end < 0) readFrameRate(sound);
+        return Opened::Yes;
+    });
 }
 
 u32 read(SFileState& sound, u32 wanted) {
-    return dshow::ReadAudio(readerOf(sound)->stream, sound.inFill, wanted);
+    return guardedCall(0u, [&] { return dshow::ReadAudio(readerOf(sound)->stream, sound.inFill, wanted); });
 }
 
 void reset(SFileState& sound) {
-    dshow::DSSFileReset(readerOf(sound));
+    guardedReset(sound, [&] { dshow::DSSFileReset(readerOf(sound)); });
 }
 
 void close(SFileState& sound) {
-    dshow::DSSFileClose(static_cast<DSSFile*>(std::exchange(sound.dsSound, nullptr)));
+    static_cast<void>(os::guarded([&] { dshow::DSSFileClose(readerOf(sound)); }));
+    sound.dsSound = nullptr;
 }
 
 }  // namespace
@@ -45,7 +48,6 @@ void close(SFileState& sound) {
 constinit const SoundSource DirectShowSource{.kind = SFileDirectShow,
                                              .typeText = "DirectShow",
                                              .defaultExtension = ".avi",
-                                             .guarded = true,
                                              .open = open,
                                              .read = read,
                                              .reset = reset,

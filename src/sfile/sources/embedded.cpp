@@ -1,6 +1,6 @@
 // Movies inside executables.
 #include "formats/embedded/embedded.h"
-#include "sfile/movie_sources.h"
+#include "sfile/sources/movies.h"
 
 namespace zor::sfile {
 namespace {
@@ -18,13 +18,11 @@ Opened open(SFileState& sound, const OpenRequest& request) {
 
 }  // namespace
 
-const SoundSource EmbeddedSource = {
+constinit const SoundSource EmbeddedSource = {
     .kind = {},
     .typeText = "",
     .defaultExtension = "",
     .open = open,
-    .read = nullptr,
-    .reset = nullptr,
     .close = [](SFileState&) {},
 };
 

@@ -1,7 +1,7 @@
-#include "sfile/movie_sources.h"
+#include "sfile/sources/movies.h"
 
+#include "core/sound.h"
 #include "os/file.h"
-#include "sfile/sizes.h"
 
 namespace zor::sfile {
 

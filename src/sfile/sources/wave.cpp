@@ -38,9 +38,10 @@ Opened open(SFileState& sound, const OpenRequest& request) {
     return Opened::Yes;
 }
 
-void startAt(SFileState& sound, u32, u64 bytes) {
+bool startAt(SFileState& sound, u32, u64 bytes) {
     sound.dataStart += bytes;
     reset(sound);
+    return true;
 }
 
 u32 read(SFileState& sound, u32 wanted) {
@@ -56,7 +57,7 @@ void close(SFileState& sound) {
 
 }  // namespace
 
-const SoundSource WaveSource = {
+constinit const SoundSource WaveSource = {
     .kind = SFileWave,
     .typeText = "Wave",
     .defaultExtension = ".wav",
