@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "audio/encoder.h"
-#include "core/sound.h"
 #include "csfile/delta.h"
 #include "csfile/timeline.h"
+#include "sfile/interface.h"
 #include "zorutil/switches.h"
 
 using namespace zor;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/sound.h"
+#include "sfile/interface.h"
 
 namespace zor::csfile {
 namespace {

@@ -1,6 +1,6 @@
 #include "sfile/buffer.h"
 
-#include "core/sound.h"
+#include "sfile/interface.h"
 #include "sfile/open.h"
 
 namespace zor::sfile {

@@ -1,7 +1,7 @@
 // Delivering the sound, and starting it again.
 #include "core/message.h"
-#include "core/sound.h"
 #include "sfile/convert.h"
+#include "sfile/interface.h"
 #include "sfile/list.h"
 #include "sfile/open.h"
 

@@ -5,8 +5,8 @@
 
 #include "core/message.h"
 #include "core/paths.h"
-#include "core/sound.h"
 #include "core/text.h"
+#include "sfile/interface.h"
 #include "sfile/list.h"
 
 namespace zor::sfile {

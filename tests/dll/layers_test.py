@@ -25,10 +25,10 @@ class Layers(unittest.TestCase):
                    if DEPTH.get(name.split("/")[0], len(LAYERS)) < DEPTH[file.split("/")[0]]]
         self.assertEqual(upwards, [])
 
-    def test_front_ends_include_none_of_one_another(self):
+    def test_front_ends_reach_one_another_through_their_interfaces(self):
         crossing = [(file, name) for file, name in includes()
                     if name.split("/")[0] in FRONT_ENDS and file.split("/")[0] in FRONT_ENDS
-                    and name.split("/")[0] != file.split("/")[0]]
+                    and name.split("/")[0] != file.split("/")[0] and name.split("/", 1)[1] != "interface.h"]
         self.assertEqual(crossing, [])
 
     def test_windows_header_stays_in_its_folders(self):

@@ -3,8 +3,8 @@
 #include <bit>
 
 #include "core/message.h"
-#include "core/sound.h"
 #include "glint/glint.h"
+#include "sfile/interface.h"
 #include "sfile/sources/movies.h"
 
 namespace zor::sfile {

@@ -3,8 +3,8 @@
 #include "core/file.h"
 #include "core/message.h"
 #include "core/paths.h"
-#include "core/sound.h"
 #include "formats/list/list_line.h"
+#include "sfile/interface.h"
 #include "sfile/list_entries.h"
 #include "sfile/open.h"
 

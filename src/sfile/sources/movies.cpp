@@ -1,7 +1,7 @@
 #include "sfile/sources/movies.h"
 
-#include "core/sound.h"
 #include "os/file.h"
+#include "sfile/interface.h"
 
 namespace zor::sfile {
 

@@ -1,5 +1,5 @@
-// Amounts of sound in an SFile, for the sound input and for the library's readers of its records. Rates and
-// lengths come from files, so no product here may wrap.
+// What the other front ends may use of the sound input beyond its exports: amounts of sound in an SFile, and
+// whether memory ran out. Rates and lengths come from files, so no product here may wrap.
 #pragma once
 
 #include <algorithm>
