@@ -12,6 +12,9 @@
 namespace zor::sfile {
 namespace {
 
+// Hosts know this tag from the profiler's report, so it stays fixed whatever the lines of this file.
+constexpr AllocationTag RecordTag{"sFile", 131};
+
 std::span<const SoundSource* const> candidatesFor(const char* name) {
     static constexpr const SoundSource* List[] = {&ListSource};
     static constexpr const SoundSource* Files[] = {&WaveSource,     &GlintSource,      &VeskSource,
@@ -92,7 +95,7 @@ void finishOpening(SFileState& sound, const OpenRequest& request) {
 }  // namespace
 
 OwnedSound openSound(const OpenRequest& request) {
-    Owned<SFileState> sound = allocateRecord<SFileState>({"sFile", 131});
+    Owned<SFileState> sound = allocateRecord<SFileState>(RecordTag);
     if (!sound) return nullptr;
     sound->depth = request.depth;
 

@@ -9,6 +9,9 @@
 namespace zor::dshow {
 namespace {
 
+// Hosts know this tag from the profiler's report, so it stays fixed whatever the lines of this file.
+constexpr AllocationTag FrameBufferTag{Tag, 318};
+
 // value * numerator / denominator, rounded down, for any product; the largest time when that does not fit.
 u64 scaled(u64 value, u32 numerator, u32 denominator) {
     u64 result;
@@ -149,7 +152,7 @@ bool DSVideoStream::pull() {
 bool DSVideoStream::showHeld() {
     if (!buffer_ || format_.deliveredBits() != file.bits) {
         const CheckedSize stride = dibStride(file.width, format_.deliveredBits());
-        Owned<u8[]> buffer = allocateArray<u8>(stride * file.height, {Tag, 318});
+        Owned<u8[]> buffer = allocateArray<u8>(stride * file.height, FrameBufferTag);
         if (!buffer) return false;
         buffer_ = std::move(buffer);
         file.frame = buffer_.get();
