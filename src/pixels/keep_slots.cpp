@@ -40,7 +40,7 @@ struct Matching {
     }
 
     // The most used slot chooses first, and takes the nearest new colour.
-    RgbPalette QuantMatchOldMajor() const {
+    RgbPalette quantMatchOldMajor() const {
         RgbPalette arranged = unchanged();
         std::bitset<256> filled, placed;
         for (size_t round = 0; round < newColors.size(); round++) {
@@ -52,7 +52,7 @@ struct Matching {
     }
 
     // Each new colour in turn takes the slot where it costs least; of unused slots, the nearest.
-    RgbPalette QuantMatchNewMajor() const {
+    RgbPalette quantMatchNewMajor() const {
         RgbPalette arranged = unchanged();
         std::bitset<256> filled;
         for (const RgbColor color : newColors) {
@@ -65,7 +65,7 @@ struct Matching {
         return arranged;
     }
 
-    u64 QuantMatchCost(const RgbPalette& arranged) const {
+    u64 quantMatchCost(const RgbPalette& arranged) const {
         u64 cost = 0;
         for (u32 i = 0; i < slots.size(); i++) cost += usage[i] * distance(slots[i], arranged.colors[i]);
         return cost;
@@ -76,8 +76,8 @@ struct Matching {
 
 void QuantKeepSlots(std::span<RgbColor> slots, const u32* usage, std::span<const RgbColor> newColors) {
     const Matching matching{slots, usage, newColors};
-    const RgbPalette oldFirst = matching.QuantMatchOldMajor(), newFirst = matching.QuantMatchNewMajor();
-    const bool oldWins = matching.QuantMatchCost(oldFirst) < matching.QuantMatchCost(newFirst);
+    const RgbPalette oldFirst = matching.quantMatchOldMajor(), newFirst = matching.quantMatchNewMajor();
+    const bool oldWins = matching.quantMatchCost(oldFirst) < matching.quantMatchCost(newFirst);
     std::copy_n((oldWins ? oldFirst : newFirst).colors, slots.size(), slots.begin());
 }
 

@@ -8,7 +8,7 @@ namespace zor::dshow {
 
 class DSAudioStream {
 public:
-    bool OpenAudio(const char* name);
+    bool openAudio(const char* name);
     u32 read(u8* dest, u32 bytes);
     void reset();
 
@@ -16,7 +16,7 @@ public:
     DSSFile file{};
 
 private:
-    bool UpdateAudioFormat();
+    bool updateAudioFormat();
     u32 totalBytes() const;
 
     u32 remaining_ = 0;
@@ -24,20 +24,20 @@ private:
     bool ended_ = false;
 };
 
-bool DSAudioStream::OpenAudio(const char* name) {
+bool DSAudioStream::openAudio(const char* name) {
     AM_MEDIA_TYPE type{};
     type.majortype = MEDIATYPE_Audio;
     type.subtype = MEDIASUBTYPE_PCM;
     type.formattype = FORMAT_WaveFormatEx;
-    if (!graph.BuildGraph(name, {&type, 1}) || !UpdateAudioFormat()) return false;
+    if (!graph.buildGraph(name, {&type, 1}) || !updateAudioFormat()) return false;
     remaining_ = file.total = totalBytes();
     file.stream = this;
-    return graph.RunGraph();
+    return graph.runGraph();
 }
 
-bool DSAudioStream::UpdateAudioFormat() {
+bool DSAudioStream::updateAudioFormat() {
     MediaType type;
-    if (!graph.QueryConnectedType(type) || formatOf(type).size() < sizeof(PCMWAVEFORMAT)) return false;
+    if (!graph.queryConnectedType(type) || formatOf(type).size() < sizeof(PCMWAVEFORMAT)) return false;
     const PCMWAVEFORMAT format = loadLe<PCMWAVEFORMAT>(type.pbFormat);
     file.rate = format.wf.nSamplesPerSec;
     file.bits = format.wBitsPerSample;
@@ -58,7 +58,7 @@ u32 DSAudioStream::read(u8* dest, u32 bytes) {
     while (done < bytes && !ended_) {
         if (held_.empty()) {
             const std::optional<Sample> sample = graph.nextSample();
-            if (!sample || (sample->formatChanged && !UpdateAudioFormat())) {
+            if (!sample || (sample->formatChanged && !updateAudioFormat())) {
                 remaining_ = 0;
                 return done;
             }
@@ -79,11 +79,11 @@ void DSAudioStream::reset() {
     held_ = {};
     ended_ = false;
     remaining_ = file.total;
-    graph.RewindGraph();  // a failure shows in the next read
+    graph.rewindGraph();  // a failure shows in the next read
 }
 
 DSSFile* DSSFileOpen(const char* name) {
-    DSAudioStream* stream = openStream(name, &DSAudioStream::OpenAudio);
+    DSAudioStream* stream = openStream(name, &DSAudioStream::openAudio);
     return stream ? &stream->file : nullptr;
 }
 

@@ -21,13 +21,13 @@ FrameRate rateOfMpegType(const MediaType& type, size_t offset) {
 // MPEG decoders round the frame duration that they announce, so the stream's own word comes first.
 FrameRate statedRate(Graph& graph) {
     MediaType type;
-    if (graph.FindUpstreamType(FORMAT_MPEGVideo, type)) {
+    if (graph.findUpstreamType(FORMAT_MPEGVideo, type)) {
         return rateOfMpegType<MPEG1VIDEOINFO>(type, offsetof(MPEG1VIDEOINFO, bSequenceHeader));
     }
-    if (graph.FindUpstreamType(FORMAT_MPEG2Video, type)) {
+    if (graph.findUpstreamType(FORMAT_MPEG2Video, type)) {
         return rateOfMpegType<MPEG2VIDEOINFO>(type, offsetof(MPEG2VIDEOINFO, dwSequenceHeader));
     }
-    if (!graph.QueryConnectedType(type) || formatOf(type).size() < sizeof(VIDEOINFOHEADER)) return {};
+    if (!graph.queryConnectedType(type) || formatOf(type).size() < sizeof(VIDEOINFOHEADER)) return {};
     const i64 frameTime = loadLe<VIDEOINFOHEADER>(type.pbFormat).AvgTimePerFrame;
     return {Second, frameTime > 0 && frameTime <= UINT32_MAX ? u32(frameTime) : 0};
 }

@@ -70,7 +70,7 @@ bool findUpstream(IBaseFilter* filter, const GUID& formatType, MediaType& type) 
 
 }  // namespace
 
-bool Graph::BuildGraph(const char* name, std::span<const AM_MEDIA_TYPE> types) {
+bool Graph::buildGraph(const char* name, std::span<const AM_MEDIA_TYPE> types) {
     if (isOwnFormat(name)) return false;
     startCom();
     Ref<IMediaFilter> whole;
@@ -125,19 +125,19 @@ bool Graph::reached(HRESULT stateChange) {
     return SUCCEEDED(result) && result != VFW_S_STATE_INTERMEDIATE;
 }
 
-bool Graph::RunGraph() {
+bool Graph::runGraph() {
     failed_ = !reached(control_->Run());
     return !failed_;
 }
 
-bool Graph::SeekGraph(i64 time) {
-    if (time == 0 || !seeksInTime_) return RewindGraph();
+bool Graph::seekGraph(i64 time) {
+    if (time == 0 || !seeksInTime_) return rewindGraph();
     failed_ = true;
     pull_->SetFlushing(TRUE);
     return reached(control_->Pause()) && resumeAt(time);
 }
 
-bool Graph::RewindGraph() {
+bool Graph::rewindGraph() {
     failed_ = true;
     pull_->SetFlushing(TRUE);
     return reached(control_->Stop()) && resumeAt(0);
@@ -148,10 +148,10 @@ bool Graph::resumeAt(i64 time) {
     const bool moved = seeking_ && SUCCEEDED(seeking_->SetPositions(&time, AM_SEEKING_AbsolutePositioning,
                                                                     nullptr, AM_SEEKING_NoPositioning));
     pull_->SetFlushing(FALSE);
-    return (moved || !seeksInTime_) && RunGraph();
+    return (moved || !seeksInTime_) && runGraph();
 }
 
-void Graph::DestroyGraph() {
+void Graph::destroyGraph() {
     if (pull_) pull_->SetFlushing(TRUE);
     if (control_) control_->Stop();
     pull_.reset();
@@ -173,16 +173,16 @@ std::optional<Sample> Graph::nextSample() {
     return Sample{{data, size_t(length)}, start, data == nullptr, changed != FALSE};
 }
 
-bool Graph::QueryConnectedType(MediaType& type) {
+bool Graph::queryConnectedType(MediaType& type) {
     type.clear();
     return SUCCEEDED(pull_->GetConnectedType(&type));
 }
 
-bool Graph::FindUnconnectedPin(const GUID& majorType) {
+bool Graph::findUnconnectedPin(const GUID& majorType) {
     return offersDownstream(source_.get(), majorType);
 }
 
-bool Graph::FindUpstreamType(const GUID& formatType, MediaType& type) {
+bool Graph::findUpstreamType(const GUID& formatType, MediaType& type) {
     return findUpstream(renderer_.get(), formatType, type);
 }
 

@@ -20,28 +20,28 @@ struct Sample {
 class Graph {
 public:
     // The types are those that the renderer accepts, all of one major type.
-    bool BuildGraph(const char* name, std::span<const AM_MEDIA_TYPE> types);
-    bool RunGraph();
-    void DestroyGraph();
+    bool buildGraph(const char* name, std::span<const AM_MEDIA_TYPE> types);
+    bool runGraph();
+    void destroyGraph();
 
     // Goes by a rewind when the graph cannot seek.
-    bool SeekGraph(i64 time);
-    bool RewindGraph();
+    bool seekGraph(i64 time);
+    bool rewindGraph();
 
     // After a failure, each further call fails at once until the graph is moved.
     std::optional<Sample> nextSample();
 
-    bool QueryConnectedType(MediaType& type);
+    bool queryConnectedType(MediaType& type);
 
     // Of the whole stream; 0 when the graph does not know.
     i64 duration() const { return duration_; }
     u32 countFrames();
 
     // Whether the source, or a filter behind it, has an unconnected output of this major type.
-    bool FindUnconnectedPin(const GUID& majorType);
+    bool findUnconnectedPin(const GUID& majorType);
 
     // The video connection with this format type that is nearest to the renderer.
-    bool FindUpstreamType(const GUID& formatType, MediaType& type);
+    bool findUpstreamType(const GUID& formatType, MediaType& type);
 
 private:
     bool addSource(const char* name);
@@ -67,7 +67,7 @@ template <class Stream>
 void closeStream(Stream* stream) {
     if (!stream) return;
     // After a crash the graph is in no state to be touched again, and what it still holds is given up.
-    if (!os::guarded([&] { stream->graph.DestroyGraph(); })) new (&stream->graph) Graph;
+    if (!os::guarded([&] { stream->graph.destroyGraph(); })) new (&stream->graph) Graph;
     Owned<Stream> closed(stream);
 }
 

@@ -29,7 +29,7 @@ HRESULT MediaReaderPin::addAcceptedType(const AM_MEDIA_TYPE& type) {
     return S_OK;
 }
 
-HRESULT MediaReaderPin::CheckMediaType(const AM_MEDIA_TYPE* offered) {
+HRESULT MediaReaderPin::checkMediaType(const AM_MEDIA_TYPE* offered) {
     if (!offered) return E_POINTER;
     const std::lock_guard locked(lock_);
     for (const AcceptedType* entry = acceptedTypes_.get(); entry; entry = entry->next.get()) {
@@ -40,7 +40,7 @@ HRESULT MediaReaderPin::CheckMediaType(const AM_MEDIA_TYPE* offered) {
 
 HRESULT MediaReaderPin::SetMediaType(const AM_MEDIA_TYPE* type) {
     const std::lock_guard locked(lock_);
-    if (const HRESULT result = CheckMediaType(type); FAILED(result)) return result;
+    if (const HRESULT result = checkMediaType(type); FAILED(result)) return result;
     type_.clear();
     typeChanged_ = true;
     return copyMediaType(type_, *type);
@@ -123,7 +123,7 @@ HRESULT MediaReaderPin::QueryId(LPWSTR* id) {
 }
 
 HRESULT MediaReaderPin::QueryAccept(const AM_MEDIA_TYPE* type) {
-    const HRESULT result = CheckMediaType(type);
+    const HRESULT result = checkMediaType(type);
     return result == VFW_E_TYPE_NOT_ACCEPTED ? S_FALSE : result;
 }
 

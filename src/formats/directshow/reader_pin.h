@@ -55,7 +55,7 @@ private:
         Owned<AcceptedType> next;
     };
 
-    HRESULT CheckMediaType(const AM_MEDIA_TYPE* offered);
+    HRESULT checkMediaType(const AM_MEDIA_TYPE* offered);
     HRESULT SetMediaType(const AM_MEDIA_TYPE* type);
 
     IBaseFilter& filter_;

@@ -26,16 +26,16 @@ u64 scaled(u64 value, u32 numerator, u32 denominator) {
 
 class DSVideoStream {
 public:
-    bool OpenVideo(const char* name);
+    bool openVideo(const char* name);
     Fetched fetch();
 
     Graph graph;
     DSFile file{};
 
 private:
-    bool UpdateVideoFormat();
+    bool updateVideoFormat();
     i64 timeOf(u32 frame) const;
-    Fetched GetFrameAtTime(i64 time);
+    Fetched getFrameAtTime(i64 time);
     bool pullFirst();
     bool pull();
     bool showHeld();
@@ -49,7 +49,7 @@ private:
     u8 palette_[sizeof format_.colorTable] = {};
 };
 
-bool DSVideoStream::OpenVideo(const char* name) {
+bool DSVideoStream::openVideo(const char* name) {
     const GUID* const subtypes[] = {&MEDIASUBTYPE_RGB1,   &MEDIASUBTYPE_RGB4,   &MEDIASUBTYPE_RGB8,
                                     &MEDIASUBTYPE_RGB565, &MEDIASUBTYPE_RGB555, &MEDIASUBTYPE_RGB24,
                                     &MEDIASUBTYPE_RGB32,  &MEDIASUBTYPE_ARGB32};
@@ -59,7 +59,7 @@ bool DSVideoStream::OpenVideo(const char* name) {
         types[i].subtype = *subtypes[i];
         types[i].formattype = FORMAT_VideoInfo;
     }
-    if (!graph.BuildGraph(name, types) || !UpdateVideoFormat()) return false;
+    if (!graph.buildGraph(name, types) || !updateVideoFormat()) return false;
 
     file.width = format_.width;
     file.height = format_.height;
@@ -68,7 +68,7 @@ bool DSVideoStream::OpenVideo(const char* name) {
     std::ranges::copy(format_.colorTable, palette_);
     file.palette = palette_;
     file.fileSize = zorfilesize(name);
-    file.hasAudio = graph.FindUnconnectedPin(MEDIATYPE_Audio);
+    file.hasAudio = graph.findUnconnectedPin(MEDIATYPE_Audio);
     file.stream = this;
 
     const FrameRate rate = QueryFrameRate(graph);
@@ -80,13 +80,13 @@ bool DSVideoStream::OpenVideo(const char* name) {
         const u64 frames = scaled(u64(duration_), rate.numerator, rate.denominator) / Second;
         file.frameCount = u32(std::clamp<u64>(frames, 1, INT32_MAX));
     }
-    return graph.RunGraph();
+    return graph.runGraph();
 }
 
-bool DSVideoStream::UpdateVideoFormat() {
+bool DSVideoStream::updateVideoFormat() {
     constexpr size_t BitmapOffset = offsetof(VIDEOINFOHEADER, bmiHeader);
     MediaType type;
-    if (!graph.QueryConnectedType(type) || formatOf(type).size() < sizeof(VIDEOINFOHEADER)) return false;
+    if (!graph.queryConnectedType(type) || formatOf(type).size() < sizeof(VIDEOINFOHEADER)) return false;
     const std::optional<DibFormat> format = readDibFormat(formatOf(type).subspan(BitmapOffset));
     if (!format) return false;
 
@@ -107,16 +107,16 @@ i64 DSVideoStream::timeOf(u32 frame) const {
 }
 
 Fetched DSVideoStream::fetch() {
-    const Fetched result = GetFrameAtTime(timeOf(file.nextFrame++));
+    const Fetched result = getFrameAtTime(timeOf(file.nextFrame++));
     file.frameBytes = u32(file.fileSize / file.frameCount);
     return file.frame || result == Fetched::OutOfMemory ? result : Fetched::Failed;
 }
 
-Fetched DSVideoStream::GetFrameAtTime(i64 time) {
+Fetched DSVideoStream::getFrameAtTime(i64 time) {
     constexpr i64 Tolerance = Second / 2000;
     if (time < std::exchange(lastFetch_, time)) {
         held_.reset();
-        if (!graph.SeekGraph(time)) return Fetched::Failed;
+        if (!graph.seekGraph(time)) return Fetched::Failed;
     }
 
     // After an open or a seek the first sample is shown, however late it starts.
@@ -142,7 +142,7 @@ bool DSVideoStream::pullFirst() {
 bool DSVideoStream::pull() {
     held_.reset();
     const std::optional<Sample> sample = graph.nextSample();
-    if (!sample || (sample->formatChanged && !UpdateVideoFormat())) return false;
+    if (!sample || (sample->formatChanged && !updateVideoFormat())) return false;
     held_ = sample;
     return true;
 }
@@ -165,7 +165,7 @@ bool DSVideoStream::showHeld() {
 }
 
 DSFile* DSFileOpen(const char* name) {
-    DSVideoStream* stream = openStream(name, &DSVideoStream::OpenVideo);
+    DSVideoStream* stream = openStream(name, &DSVideoStream::openVideo);
     return stream ? &stream->file : nullptr;
 }
 

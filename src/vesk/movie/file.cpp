@@ -36,7 +36,7 @@ void VeskFile::takeOver(VeskFile& other) {
     state_ = std::exchange(other.state_, {});
 }
 
-bool VeskFile::ReadHeader(void* dest, u32 bytes) {
+bool VeskFile::readHeader(void* dest, u32 bytes) {
     static zentrace::Site site("veskfile");
     const IoZone zone(site, zentrace::ZoneWaiting, "read header");
     return read(dest, bytes) == bytes;
@@ -53,7 +53,7 @@ void VeskFile::seek(u32 offset) {
     state_.offset = offset;
 }
 
-void VeskFile::Close() {
+void VeskFile::close() {
     if (!state_.operations.read) return;
     const Holding holding(globalIoLock);
     activitySpan.end("Vesk IO closed");

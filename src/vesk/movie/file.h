@@ -17,7 +17,7 @@ public:
 
     VeskFile() = default;
     VeskFile(const VeskFile&) = delete;
-    ~VeskFile() { Close(); }
+    ~VeskFile() { close(); }
 
     // For an installer. The handle stands at position, where the movie starts unless startAt() follows.
     void attach(const Operations& operations, void* handle, u64 position = 0);
@@ -27,13 +27,13 @@ public:
     void takeOver(VeskFile& other);
 
     // A read that fails, or follows a seek that failed, is false or short.
-    bool ReadHeader(void* dest, u32 bytes);
+    bool readHeader(void* dest, u32 bytes);
     u32 read(void* dest, u32 bytes);
     void seek(u32 offset);
 
     u32 offset() const { return state_.offset; }
 
-    void Close();
+    void close();
 
 private:
     struct State {

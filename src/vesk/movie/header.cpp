@@ -36,7 +36,7 @@ std::optional<u32> FrameTable::checkedLargest(const VeskHeader& header) const {
     return largest;
 }
 
-u64 FrameTable::VeskMaxSecondSize(u32 framesPerSecond) const {
+u64 FrameTable::veskMaxSecondSize(u32 framesPerSecond) const {
     const u32 frames = u32(words.size()) - 1;
     if (frames <= framesPerSecond) return u64{words[frames] - words[0]} * framesPerSecond / frames;
     u32 largest = 0;

@@ -44,7 +44,7 @@ struct FrameTable {
     std::optional<u32> checkedLargest(const VeskHeader& header) const;
 
     // The most bytes that so many consecutive frames take, scaled up if the movie has too few.
-    u64 VeskMaxSecondSize(u32 framesPerSecond) const;
+    u64 veskMaxSecondSize(u32 framesPerSecond) const;
 };
 
 }  // namespace zor::vesk

@@ -15,11 +15,11 @@ constexpr u32 slotStart(u32 offset) {
 
 }  // namespace
 
-CheckedSize VeskIoProvider::BufferSize(CheckedSize wanted) {
+CheckedSize VeskIoProvider::bufferSize(CheckedSize wanted) {
     return CheckedSize(std::max(wanted.value(), 2 * SlotSize)).alignedUp(SlotSize) + PageSize;
 }
 
-void VeskIoProvider::SetInfo(std::span<u8> buffer, const Info& info) {
+void VeskIoProvider::setInfo(std::span<u8> buffer, const Info& info) {
     info_ = info;
     if (buffer.empty()) return;
     const u32 toPage = u32(0 - reinterpret_cast<uintptr_t>(buffer.data())) % PageSize;
@@ -57,7 +57,7 @@ void VeskIoProvider::consumeUpTo(u32 offset) {
     if (holdsWholeMovie()) fillTarget_ = info_.movieSize - (offset - origin_);
 }
 
-u32 VeskIoProvider::ReadFrame(u32 frame, u32 offset, u8* dest, u32 bytes) {
+u32 VeskIoProvider::readFrame(u32 frame, u32 offset, u8* dest, u32 bytes) {
     static zentrace::Site site("veskfile");
     if (failed_) return 0;
     if (frame <= 1) {
@@ -88,7 +88,7 @@ u32 VeskIoProvider::ReadFrame(u32 frame, u32 offset, u8* dest, u32 bytes) {
     return copied;
 }
 
-i32 VeskIoProvider::Idle() {
+i32 VeskIoProvider::idle() {
     return suspended_ ? 0 : tryToFill();
 }
 
@@ -149,7 +149,7 @@ void VeskIoProvider::throttle(u32 bytes, u32 startTime) {
     }
 }
 
-bool VeskIoProvider::Background(u32 request) {
+bool VeskIoProvider::readAhead(u32 request) {
     if (request & (Suspend | Resume)) {
         const bool suspend = request & Suspend;
         if (suspended_.exchange(suspend) != suspend) {
@@ -160,7 +160,7 @@ bool VeskIoProvider::Background(u32 request) {
         if ((request & AtOnce) && suspend) {
             const Holding untilReadEnds(lock);
         } else if (request & AtOnce) {
-            Idle();
+            idle();
         }
     }
     if (!(request & ProbeLock)) return suspended_;

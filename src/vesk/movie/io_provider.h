@@ -1,6 +1,6 @@
 // Reads a movie ahead of its frames, into a ring of 128 KB slots.
 //
-// One thread at a time consumes (ReadFrame) while any may fill (Idle). Filling and restarting the ring take
+// One thread at a time consumes (readFrame) while any may fill (idle). Filling and restarting the ring take
 // the lock; the consumer copies without it, since each side moves only its own end of the buffered bytes.
 #pragma once
 
@@ -36,20 +36,20 @@ public:
     explicit VeskIoProvider(std::atomic<u32>& ownerFlags) : ownerFlags_(ownerFlags) {}
 
     // The bytes to allocate for a ring that holds the wanted ones.
-    static CheckedSize BufferSize(CheckedSize wanted);
+    static CheckedSize bufferSize(CheckedSize wanted);
 
     // Installs the ring, once the tables have been read. Without one, frames come straight from the file.
-    void SetInfo(std::span<u8> buffer, const Info& info);
+    void setInfo(std::span<u8> buffer, const Info& info);
 
     // Returns the bytes copied, which fall short only after a read error or at the movie's end.
-    u32 ReadFrame(u32 frame, u32 offset, u8* dest, u32 bytes);
+    u32 readFrame(u32 frame, u32 offset, u8* dest, u32 bytes);
 
     // Fills one slot. Returns the bytes read, or Busy when another thread holds the lock.
-    i32 Idle();
+    i32 idle();
 
     // Stops or resumes reading ahead. Tells whether that is suspended or, with ProbeLock, whether the lock
     // was free.
-    bool Background(u32 request);
+    bool readAhead(u32 request);
 
     bool hasFailed() const { return failed_; }
     bool hasRing() const { return !ring_.empty(); }

@@ -58,7 +58,7 @@ private:
     }
 
     bool readNext(void* dest, u32 bytes) {
-        if (!(flags_ & OpenFromMemory)) return file_.ReadHeader(dest, bytes);
+        if (!(flags_ & OpenFromMemory)) return file_.readHeader(dest, bytes);
         if (bytes > settings_.imageSize - imageOffset_) return false;
         std::memcpy(dest, static_cast<const u8*>(source_) + imageOffset_, bytes);
         imageOffset_ += bytes;
@@ -133,9 +133,9 @@ private:
     CheckedSize ringSize() const {
         constexpr u32 NotMuchMore = 256 << 10;
         u64 size = setting(OpenIoBufferSize, settings_.ioBufferSize);
-        if (size == 0) size = movie_->frames.VeskMaxSecondSize(movie_->framesPerSecond);
+        if (size == 0) size = movie_->frames.veskMaxSecondSize(movie_->framesPerSecond);
         if (size + NotMuchMore >= header_.sizeField) size = u64{header_.sizeField} + 16;
-        return VeskIoProvider::BufferSize(size);
+        return VeskIoProvider::bufferSize(size);
     }
 
     // Not cleared: only what the file really holds is ever touched, whatever sizes its header claims.
@@ -160,16 +160,16 @@ private:
             const u32 size = header_.movieSize() - first;
             if (!allocateIoBlock(std::max(size, 1u))) return false;
             movie.preloaded = movie.ioBlock.get();
-            movie.io.SetInfo({}, info);
-            isCutShort_ = movie.io.ReadFrame(0, first, movie.ioBlock.get(), size) != size;
-            movie.io.file.Close();
+            movie.io.setInfo({}, info);
+            isCutShort_ = movie.io.readFrame(0, first, movie.ioBlock.get(), size) != size;
+            movie.io.file.close();
             return true;
         }
 
         const CheckedSize ringBytes = ringSize();
         if (!allocateIoBlock(ringBytes + largestFrame_)) return false;
         movie.frameBuffer = movie.ioBlock.get() + ringBytes.value();
-        movie.io.SetInfo({movie.ioBlock.get(), movie.frameBuffer}, info);
+        movie.io.setInfo({movie.ioBlock.get(), movie.frameBuffer}, info);
         return true;
     }
 
@@ -179,7 +179,7 @@ private:
         if (!(movie.flags & OpenNoReaderThread) && !joinReaderThread(movie))
             movie.flags |= OpenNoReaderThread;
         if (!movie.preloaded && (flags_ & OpenNoReaderThread) && !(flags_ & OpenNoRingFill)) {
-            while (movie.io.Idle() != 0) continue;
+            while (movie.io.idle() != 0) continue;
         }
         movie.serial = nextSerial++;
         VeskSetFrame(movie, 1);

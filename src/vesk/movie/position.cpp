@@ -53,7 +53,7 @@ void moveTo(Movie& movie, u32 frame) {
 void readPendingFrame(Movie& movie) {
     if (!movie.readPending) return;
     const u32 offset = movie.frames.offset(movie.frameToRead - 1);
-    const u32 copied = movie.io.ReadFrame(movie.frameToRead, offset, movie.frameBuffer, movie.frameSize);
+    const u32 copied = movie.io.readFrame(movie.frameToRead, offset, movie.frameBuffer, movie.frameSize);
     movie.readHorizon = offset + movie.frameSize;
     if (copied != movie.frameSize || movie.io.hasFailed()) movie.readError = true;
     movie.readPending = false;

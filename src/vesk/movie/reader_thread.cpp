@@ -17,7 +17,7 @@ u32 users;
 
 constinit std::atomic<bool> stopping{false};
 
-enum class Outcome { Idle, Read, Contended };
+enum class Outcome { idle, Read, Contended };
 
 bool lockForFrameRead(Movie& movie) {
     static zentrace::Site site("veskread");
@@ -30,7 +30,7 @@ bool lockForFrameRead(Movie& movie) {
 
 // Does one pending read: the current movie's, or else the first in the list.
 Outcome VeskThreadReadFrame() {
-    Outcome outcome = Outcome::Idle;
+    Outcome outcome = Outcome::idle;
     const auto claim = [&](Movie* movie) {
         if (!movie || !movie->readPending || movie->readError) return false;
         outcome = Outcome::Contended;
@@ -52,7 +52,7 @@ Outcome VeskThreadReadFrame() {
 }
 
 bool wantsFilling(Movie* movie) {
-    return movie && !movie->readError && !movie->closing && !movie->io.Background(VeskIoProvider::Query);
+    return movie && !movie->readError && !movie->closing && !movie->io.readAhead(VeskIoProvider::Query);
 }
 
 u32 fillLevel(Movie* movie) {
@@ -85,7 +85,7 @@ bool VeskThreadIdleRead() {
     const bool isClaimed = wantsFilling(movie) && !movie->readPending && VeskTryLock(movie->io.lock);
     VeskUnlock(listLock);
     if (!isClaimed) return false;
-    const bool hasRead = movie->io.Idle() > 0;
+    const bool hasRead = movie->io.idle() > 0;
     VeskUnlock(movie->io.lock);
     return hasRead;
 }

@@ -127,17 +127,17 @@ Bundles::Bundles(BitReader& bits, u32 width, u8* memory, const BundleSizes& size
         bundle.countBits = u32(std::bit_width(shape.itemsPerRow(width) + Surplus - 1));
         bundle.largestCount = shape.capacity(width) / shape.itemSize;
     }
-    Vesk1ReadTrees(bits);
+    vesk1ReadTrees(bits);
 }
 
-void Bundles::Vesk1ReadTrees(BitReader& bits) {
+void Bundles::vesk1ReadTrees(BitReader& bits) {
     for (const BundleKind kind : {BlockTypes, SubTypes}) VeskReadTree(bits, bundles_[kind].tree);
     for (SymbolTree& tree : highNibbleTrees_) VeskReadTree(bits, tree);
     for (const BundleKind kind : {Colours, Patterns, MotionX, MotionY, Runs})
         VeskReadTree(bits, bundles_[kind].tree);
 }
 
-void Bundles::Vesk1ReadColors(BitReader& bits) {
+void Bundles::vesk1ReadColors(BitReader& bits) {
     const std::span<u8> items = beginRefill(bundles_[Colours], bits);
     if (items.empty()) return;
     const bool allSame = bits.readBit();
@@ -161,7 +161,7 @@ void Bundles::Vesk1ReadColors(BitReader& bits) {
     Vesk1Bundle& y = bundles_[MotionY];
     Vesk1ReadBlockTypes(bundles_[BlockTypes], bits);
     Vesk1ReadBlockTypes(bundles_[SubTypes], bits);
-    Vesk1ReadColors(bits);
+    vesk1ReadColors(bits);
     Vesk1ReadPatterns(bundles_[Patterns], bits);
     Vesk1ReadMotion(x, bits);
     Vesk1ReadMotion(y, bits);

@@ -63,8 +63,8 @@ public:
     Vesk1Bundle& operator[](BundleKind kind) { return bundles_[kind]; }
 
 private:
-    void Vesk1ReadTrees(BitReader& bits);
-    void Vesk1ReadColors(BitReader& bits);
+    void vesk1ReadTrees(BitReader& bits);
+    void vesk1ReadColors(BitReader& bits);
 
     std::array<Vesk1Bundle, BundleCount> bundles_;
     std::array<SymbolTree, 16> highNibbleTrees_;  // of a colour, by the high nibble before it

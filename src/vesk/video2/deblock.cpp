@@ -66,7 +66,7 @@ Deblocker::BlockRows Deblocker::blockRows(i32 side) const {
     return {row_.upperHidden ? side / 2 : first, row_.lowerHidden ? side / 2 : end};
 }
 
-void Deblocker::Vesk2DeblockRow(u32 column) const {
+void Deblocker::vesk2DeblockRow(u32 column) const {
     noteEdges(column);
     // Horizontal boundaries trail by one more: a macroblock's right edge is filtered only with the next one.
     if (column >= 1) smoothAndFilterVertically(column - 1);

@@ -20,7 +20,7 @@ public:
     Deblocker(const MacroblockRow& row, FrameFlags flags, const EdgeBitmaps& spared, const Seam* seam);
 
     // To be called after each macroblock; the row's last one finishes the row.
-    void Vesk2DeblockRow(u32 column) const;
+    void vesk2DeblockRow(u32 column) const;
 
 private:
     // The block rows that are this macroblock row's to do; -1 is the last one of the row above.

@@ -93,7 +93,7 @@ void Vesk2Expand(u32 first, u32 count, const Vesk2Frame& frame, const VeskPlaneS
                        .bits = bits,
                        .zones = zones},
                       layout, first, end);
-    zones.Vesk2EmitZones();
+    zones.vesk2EmitZones();
 }
 
 }  // namespace zor::vesk

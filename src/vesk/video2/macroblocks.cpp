@@ -55,7 +55,7 @@ public:
         for (column_ = 0; column_ < row_.columns; ++column_) {
             in_.zones.lap(ZoneTotals::Prefetch);
             in_.zones.lap(decodeMacroblock());
-            deblocker.Vesk2DeblockRow(column_);
+            deblocker.vesk2DeblockRow(column_);
             in_.zones.lap(ZoneTotals::Deblock);
         }
     }
@@ -154,13 +154,13 @@ private:
     template <u32 Side>
     void decodeIntraPlane(Plane plane) {
         const PlaneRow& in = row_.planes[plane];
-        path_.template decodeIntra<Side>({plane, Vesk2DcContext<Side>(plane), pixelsOf(plane),
+        path_.template decodeIntra<Side>({plane, vesk2DcContext<Side>(plane), pixelsOf(plane),
                                           in.descriptor(i32(column_ * Side), 0), in.descriptorPitch});
     }
 
     // An intra neighbour gives its DC values, any other its pixels.
     template <u32 Side>
-    DcContext Vesk2DcContext(Plane plane) const {
+    DcContext vesk2DcContext(Plane plane) const {
         DcContext context(MidGreyDc);
         const PlaneRow& in = row_.planes[plane];
         if (!in.pixels) return context;

@@ -14,7 +14,7 @@ void ZoneTotals::book(u32 zone) {
     if (zone < Deblock) ++counts_[zone];
 }
 
-void ZoneTotals::Vesk2EmitZones() const {
+void ZoneTotals::vesk2EmitZones() const {
     using zentrace::Site;
     static constexpr const char* Names[ZoneCount] = {"DCT",  "Skip",    "Mo, No Resid",
                                                      "MDCT", "Deblock", "Prefetch"};

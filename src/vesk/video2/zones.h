@@ -19,7 +19,7 @@ public:
         if (profiling_) book(zone);
     }
 
-    void Vesk2EmitZones() const;
+    void vesk2EmitZones() const;
 
 private:
     void book(u32 zone);

@@ -77,7 +77,7 @@ TEST_F(VeskRing, DeliversEveryFrameAfterAnyJumpsAndFills) {
         const OwnedMovie movie = round % 2 ? openWhole(Unfilled | OpenLoop) : drive.open(Unfilled | OpenLoop);
         for (u32 jump = 0; jump < 25; jump++) {
             VeskMovieSeek(movie.get(), random() % 41);
-            for (u32 fills = random() % 3; fills > 0; fills--) ioOf(movie).Idle();
+            for (u32 fills = random() % 3; fills > 0; fills--) ioOf(movie).idle();
             ASSERT_TRUE(plays(movie, made, random() % 9));
         }
     }
@@ -93,18 +93,18 @@ TEST_F(VeskRing, SeeksBackOnceForALoop) {
     const OwnedMovie movie = openWhole(OpenNoReaderThread | OpenLoop);
     EXPECT_EQ(drive.takeReads().back(), Drive::Read(First - 32, 32));
     EXPECT_FALSE(movie->flags & OpenLoop);
-    EXPECT_EQ(ioOf(movie).Idle(), 0);
+    EXPECT_EQ(ioOf(movie).idle(), 0);
     EXPECT_EQ(drive.takeReads(), Reads{});
 }
 
 TEST_F(VeskRing, ReadsOnlyWhatAFrameNeedsWhileSuspended) {
     const OwnedMovie movie = drive.open(Unfilled);
     VeskIoProvider& io = ioOf(movie);
-    EXPECT_TRUE(io.Background(VeskIoProvider::Suspend));
-    EXPECT_EQ(io.Idle(), 0);
+    EXPECT_TRUE(io.readAhead(VeskIoProvider::Suspend));
+    EXPECT_EQ(io.idle(), 0);
     EXPECT_TRUE(plays(movie, made, 1));
     EXPECT_EQ(drive.takeReads().size(), 3u);
-    EXPECT_FALSE(io.Background(VeskIoProvider::Resume | VeskIoProvider::AtOnce));
+    EXPECT_FALSE(io.readAhead(VeskIoProvider::Resume | VeskIoProvider::AtOnce));
     EXPECT_EQ(drive.takeReads(), (Reads{{128 * K, 128 * K}}));
 }
 
@@ -137,8 +137,8 @@ TEST_F(VeskRing, ReportsSpansToTheProfiler) {
     OwnedMovie movie = openWhole(OpenNoReaderThread | OpenLoop);
     const u64 address = u32(reinterpret_cast<uintptr_t>(&ioOf(movie)));
     EXPECT_TRUE(plays(movie, made, 2));
-    ioOf(movie).Background(VeskIoProvider::Suspend);
-    ioOf(movie).Background(VeskIoProvider::Resume);
+    ioOf(movie).readAhead(VeskIoProvider::Suspend);
+    ioOf(movie).readAhead(VeskIoProvider::Resume);
     movie.reset();
 
     Texts spans;

@@ -43,8 +43,8 @@ TEST(VeskReaderThread, ServesFramesFirstAndStaysWithARingWhileTheOtherCanWait) {
     const OwnedMovie first = a.open(OpenIoBufferSize, settings);
     ASSERT_FALSE(first->flags & OpenNoReaderThread);
     stalled.get_future().wait();
-    EXPECT_EQ(ioOf(first).Idle(), VeskIoProvider::Busy);
-    EXPECT_FALSE(ioOf(first).Background(VeskIoProvider::ProbeLock));
+    EXPECT_EQ(ioOf(first).idle(), VeskIoProvider::Busy);
+    EXPECT_FALSE(ioOf(first).readAhead(VeskIoProvider::ProbeLock));
     const OwnedMovie second = b.open(OpenIoBufferSize, settings);
     goOn.set_value();
 
