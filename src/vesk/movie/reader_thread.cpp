@@ -17,7 +17,7 @@ u32 users;
 
 constinit std::atomic<bool> stopping{false};
 
-enum class Outcome { idle, Read, Contended };
+enum class Outcome { Idle, Read, Contended };
 
 bool lockForFrameRead(Movie& movie) {
     static zentrace::Site site("veskread");
@@ -30,7 +30,7 @@ bool lockForFrameRead(Movie& movie) {
 
 // Does one pending read: the current movie's, or else the first in the list.
 Outcome VeskThreadReadFrame() {
-    Outcome outcome = Outcome::idle;
+    Outcome outcome = Outcome::Idle;
     const auto claim = [&](Movie* movie) {
         if (!movie || !movie->readPending || movie->readError) return false;
         outcome = Outcome::Contended;
