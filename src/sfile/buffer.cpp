@@ -9,6 +9,9 @@ namespace {
 // Beyond inBufferSize, for the part of a frame that is left when a movie's whole frame of sound arrives.
 constexpr u32 Slack = 4;
 
+// Hosts know this tag from the profiler's report, so it stays fixed whatever the lines of this file.
+constexpr AllocationTag BufferTag{"sFile", 853};
+
 void moveUnreadTo(SFile& sound, u8* buffer) {
     const u32 unread = unreadBytes(sound);
     if (unread != 0) std::memmove(buffer, sound.inRead, unread);
@@ -35,7 +38,8 @@ void readOnce(SFileState& sound) {
 
 bool growBuffer(SFileState& sound, u32 size) {
     if (sound.buffer && size <= sound.inBufferSize) return true;
-    Owned<u8[]> buffer(static_cast<u8*>(zormalloc((CheckedSize(size) + Slack).value(), "sFile", 853)));
+    Owned<u8[]> buffer(
+        static_cast<u8*>(zormalloc((CheckedSize(size) + Slack).value(), BufferTag.file, BufferTag.line)));
     sound.outOfMemory |= !buffer;
     if (!buffer) return false;
     moveUnreadTo(sound, buffer.get());

@@ -1,3 +1,5 @@
+#include <map>
+
 #include "support/host.h"
 #include "support/sound.h"
 
@@ -79,6 +81,23 @@ TEST_F(SFileWav, RecordAndProgressDescribeTheSound) {
     EXPECT_EQ(log.all, (Messages{{1, "Processing sound data (0%)..."},
                                  {0, "Processing sound data (50%)..."},
                                  {0, "Processing sound data (100%)..."}}));
+}
+
+// Hosts know the record and the source buffer in the profiler's report by their tags.
+TEST_F(SFileWav, TagsTheRecordAndTheBufferAsHostsKnowThem) {
+    writeWav("a.wav", ramp(0, 20));
+    const RecordingProfiler profiler;
+    const Sound sound = openSound("a.wav");
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(samplesOf(readSound(sound)), ramp(0, 20));
+    std::map<uint32_t, std::vector<uint64_t>> sizes;  // of the blocks tagged "sFile", by line
+    for (const ProfilerCall& call : profiler.calls(Slot::Allocated)) {
+        if (call.file == "sFile") sizes[call.line].push_back(call.number);
+    }
+    ASSERT_EQ(sizes[131].size(), 1u);
+    EXPECT_GE(sizes[131][0], sizeof(SFile));
+    ASSERT_EQ(sizes[853].size(), 1u);
+    EXPECT_GE(sizes[853][0], 16384u);  // a wave file's buffer
 }
 
 TEST_F(SFileWav, UnusableHeadersAreRefused) {
