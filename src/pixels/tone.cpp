@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cmath>
 
-#include "os/thread.h"
 #include "pixels/filters.h"
 #include "pixels/rows.h"
 
@@ -13,26 +12,26 @@ namespace {
 using Curve = std::array<u8, 256>;
 
 // The process keeps its gamma curve, with the gamma that it was built for, until one is asked for that
-// differs from that gamma by more than this. Frames of two records are not toned at once; the flag only
-// keeps a host that does so anyway from reading a curve while it is rebuilt.
+// differs from that gamma by more than this.
 constexpr double GammaTolerance = 0.01;
 
 struct KeptCurve {
-    float gamma = -9999.0f;  // so that the first use builds the curve
+    std::atomic<float> gamma{-9999.0f};  // so that the first use builds the curve
     Curve curve{};
 };
-KeptCurve keptGamma;
-std::atomic_flag keptGammaBusy;
+constinit KeptCurve keptCurve;
+
+// Frames of two records are not toned at once. A host that does so anyway must neither wait nor read a curve
+// while it is rebuilt: whoever finds the curve taken builds one of its own, as if the process kept none.
+constinit std::atomic_flag keptCurveTaken;
 
 bool changesGamma(float gamma) {
     return std::fabs(gamma - 1.0) > 0.0001;
 }
 
-void buildGammaCurve(KeptCurve& kept, float gamma) {
-    kept.gamma = gamma;
+void buildGammaCurve(Curve& curve, float gamma) {
     for (u32 value = 0; value < 256; value++) {
-        kept.curve[value] =
-            u8(std::min(std::pow(value * double{0.003921569f}, double{gamma}) * 255.0, 255.0));
+        curve[value] = u8(std::min(std::pow(value * double{0.003921569f}, double{gamma}) * 255.0, 255.0));
     }
 }
 
@@ -42,11 +41,19 @@ Curve gammaCurve(float gamma) {
         for (u32 value = 0; value < 256; value++) curve[value] = u8(value);
         return curve;
     }
-    while (keptGammaBusy.test_and_set()) os::sleep(1);
-    const bool keepsCurve = std::fabs(double{gamma} - keptGamma.gamma) <= GammaTolerance;
-    if (!keepsCurve) buildGammaCurve(keptGamma, gamma);
-    curve = keptGamma.curve;
-    keptGammaBusy.clear();
+    const bool taken = keptCurveTaken.test_and_set(std::memory_order_acquire);
+    const float kept = keptCurve.gamma.load(std::memory_order_relaxed);
+    const bool keepsCurve = std::fabs(double{gamma} - kept) <= GammaTolerance;
+    if (taken) {
+        buildGammaCurve(curve, keepsCurve ? kept : gamma);
+        return curve;
+    }
+    if (!keepsCurve) {
+        buildGammaCurve(keptCurve.curve, gamma);
+        keptCurve.gamma.store(gamma, std::memory_order_relaxed);
+    }
+    curve = keptCurve.curve;
+    keptCurveTaken.clear(std::memory_order_release);
     return curve;
 }
 

@@ -1,7 +1,9 @@
 #include "pixels/filters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "pixels/dither.h"
 #include "pixels/frames.h"
@@ -101,6 +103,28 @@ TEST(Filters, AGammaCloseToTheLastOneKeepsItsCurve) {
     EXPECT_EQ(toned(64, {.gamma = 0.5f}), 127u);
     EXPECT_EQ(toned(64, {.gamma = 0.509f}), 127u);
     EXPECT_EQ(toned(64, {.gamma = 0.515f}), 125u);
+}
+
+// Hosts must not tone frames of two records at once. One that does so anyway, with gammas that take turns
+// in the kept curve, still gets each frame toned with its own gamma.
+TEST(Filters, ToningFromTwoThreadsGivesEachItsOwnGamma) {
+    Pixels greys(256);
+    for (u32 value = 0; value < 256; value++) greys[value] = 0xFF000000 | value * 0x010101;
+    const auto toned = [&](float gamma) {
+        Pixels result(greys.size());
+        adjustTone(result.data(), FrameView::packed32(greys.data(), 256, 1), {.gamma = gamma});
+        return result;
+    };
+    const Pixels dark = toned(2.0f), light = toned(0.5f);
+    ASSERT_NE(dark, light);
+    std::atomic<u32> wrong{0};
+    const auto toneOften = [&](float gamma, const Pixels& expected) {
+        for (u32 i = 0; i < 2000; i++) wrong += toned(gamma) != expected;
+    };
+    std::thread other(toneOften, 0.5f, std::cref(light));
+    toneOften(2.0f, dark);
+    other.join();
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST(Filters, MedianIsTheFifthSmallestOfTheNineAndTheGuards) {
