@@ -88,7 +88,7 @@ void GlintSetBuffer(GlintInstance* instance, u32 pitch, u8* buffer) {
     const GlintHeader& header = instance->header;
     const u32 lineMode = lineModeOf(header);
     const u32 linesPerRow = lineMode != 0 ? 2 : 1;
-    static_cast<Movie*>(instance)->output = {
+    recordOf<Movie>(instance)->output = {
         .buffer = buffer,
         .blocksAcross = header.width / 4,
         .blockRows = header.height / linesPerRow / 4,
@@ -100,7 +100,7 @@ void GlintSetBuffer(GlintInstance* instance, u32 pitch, u8* buffer) {
 
 void GlintDecodeFrame(GlintInstance* instance) {
     if (!instance || instance->readError) return;
-    auto& movie = static_cast<Movie&>(*instance);
+    auto& movie = *recordOf<Movie>(instance);
     if (movie.paletteChanged) movie.paletteShownIndex = i32(movie.frameIndex);
     if (movie.output.buffer && !movie.videoLost)
         GlintDecodeVideo(movie.videoData, *movie.workspace, movie.output);
@@ -108,7 +108,7 @@ void GlintDecodeFrame(GlintInstance* instance) {
 
 void GlintAdvanceFrame(GlintInstance* instance) {
     if (!instance) return;
-    auto& movie = static_cast<Movie&>(*instance);
+    auto& movie = *recordOf<Movie>(instance);
     movie.frameIndex++;
     if (movie.readError) return;
     // The ring frame stands in for frame 0.
@@ -120,7 +120,7 @@ void GlintAdvanceFrame(GlintInstance* instance) {
 }
 
 void GlintRewind(GlintInstance* instance) {
-    if (!instance->readError && instance->frameIndex != 0) GlintSeekFrame(static_cast<Movie&>(*instance), 0);
+    if (!instance->readError && instance->frameIndex != 0) GlintSeekFrame(*recordOf<Movie>(instance), 0);
 }
 
 }  // namespace zor

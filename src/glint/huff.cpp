@@ -198,7 +198,7 @@ ZOR_API(Huff*) HuffOpen(uint8_t is8bit) {
 }
 
 ZOR_API(void) HuffClose(Huff* huff) {
-    const Owned<Encoder> closed(static_cast<Encoder*>(huff));
+    const Owned<Encoder> closed(recordOf<Encoder>(huff));
 }
 
 ZOR_API(void) HuffSetOutput(Huff* huff, ZorFile* file) {

@@ -140,7 +140,7 @@ GlintInstance* GlintOpen(const void* source, u32 openFlags) {
 }
 
 void GlintClose(GlintInstance* instance) {
-    const Owned<Movie> closed(static_cast<Movie*>(instance));
+    const Owned<Movie> closed(recordOf<Movie>(instance));
     if (closed) traceAddress("GlintClose: ", instance);
 }
 

@@ -55,7 +55,7 @@ u32 readChunk(Movie& movie, u32 track, std::span<u8> room) {
 u32 glintTrackAudioSize(u32 track, const GlintInstance* instance) {
     const GlintAudioWord word = instance->header.audio[track];
     if (instance->readError) return 0;
-    ByteReader chunk(static_cast<const Movie&>(*instance).audioChunk[track]);
+    ByteReader chunk(recordOf<Movie>(instance)->audioChunk[track]);
     const u32 length = chunk.le32();
     if (!word.has(GlintAudioWord::Compressed)) return std::max(length, 4u) - 4;
     const bool inFrames = word.has(GlintAudioWord::Dct | GlintAudioWord::Fft);
@@ -65,13 +65,13 @@ u32 glintTrackAudioSize(u32 track, const GlintInstance* instance) {
 u32 GlintReadTrackAudio(u32 trackBit, GlintInstance* instance, std::span<u8> room) {
     if (!instance || instance->readError) return 0;
     for (u32 track = 0; track < GlintTrackCount; track++) {
-        if (trackBit & glintTrackBit(track)) return readChunk(static_cast<Movie&>(*instance), track, room);
+        if (trackBit & glintTrackBit(track)) return readChunk(*recordOf<Movie>(instance), track, room);
     }
     return 0;
 }
 
 void GlintRestartTrackAudio(GlintInstance* instance) {
-    for (Owned<audio::AudioDecoder>& decoder : static_cast<Movie&>(*instance).audioDecoder) {
+    for (Owned<audio::AudioDecoder>& decoder : recordOf<Movie>(instance)->audioDecoder) {
         if (decoder) audio::AudioDecoderRestart(*decoder);
     }
 }

@@ -114,7 +114,7 @@ ZOR_API(void) OGFilePutSound(OGFile* og, const void* data, uint32_t bytes) {
         og->error = 1;
         return;
     }
-    const ByteSpan sound = takeWholeSamples(*static_cast<Output*>(og), {static_cast<const u8*>(data), bytes});
+    const ByteSpan sound = takeWholeSamples(*recordOf<Output>(og), {static_cast<const u8*>(data), bytes});
     if (!os::guarded([&] { writeSamples(*og, sound); })) reportWriteCrash(*og, soundCrashNote);
     og->audioSubmitted += bytes;
     og->audioRemaining -= std::min(bytes, og->audioRemaining);

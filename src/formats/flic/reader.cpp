@@ -66,7 +66,7 @@ ByteSpan readFrameData(Reader& reader) {
 }  // namespace
 
 bool zor::flic::takeOutOfMemory(ZorFlic* flic) {
-    return std::exchange(static_cast<Reader*>(flic)->outOfMemory, false);
+    return std::exchange(recordOf<Reader>(flic)->outOfMemory, false);
 }
 
 ZOR_API(ZorFlic*) ZorFlicOpen(const char* name) {
@@ -91,7 +91,7 @@ ZOR_API(ZorFlic*) ZorFlicOpen(const char* name) {
 }
 
 ZOR_API(void) ZorFlicClose(ZorFlic* flic) {
-    const Owned<Reader> closed(static_cast<Reader*>(flic));
+    const Owned<Reader> closed(recordOf<Reader>(flic));
 }
 
 ZOR_API(uint8_t) ZorFlicGetNext(ZorFlic* flic, void* dest) {
@@ -104,7 +104,7 @@ ZOR_API(uint8_t) ZorFlicGetNext(ZorFlic* flic, void* dest) {
     if (!readExactly(flic->file, &header, sizeof header)) return ZorFlicSamePalette;
     flic->frameBytes = header.size > sizeof header ? header.size - sizeof header : 0;
     flic->frameNumber++;
-    const ByteSpan data = readFrameData(*static_cast<Reader*>(flic));
+    const ByteSpan data = readFrameData(*recordOf<Reader>(flic));
     return decodeChunks(data, flic->frameBytes, header.chunks, picture, flic->palette) ? ZorFlicNewPalette
                                                                                        : ZorFlicSamePalette;
 }

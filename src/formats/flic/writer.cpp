@@ -118,7 +118,7 @@ ZOR_API(uint8_t) ZorOFlicPutNext(ZorOFlic* flic, const void* pixels, const RgbPa
 }
 
 ZOR_API(uint32_t) ZorOFlicClose(ZorOFlic* flic) {
-    const Owned<Writer> closed(static_cast<Writer*>(flic));
+    const Owned<Writer> closed(recordOf<Writer>(flic));
     if (!flic || !flic->file) return 0;
     const u16 frames = u16(flic->frames);
     appendFrame(*flic, flic->firstFrame, &flic->firstPalette);

@@ -133,7 +133,7 @@ ZOR_API(QTSFile*) QTSFileOpen(const char* name, uint32_t trackNumber, MessageCal
 }
 
 ZOR_API(uint32_t) QTSFileGet(QTSFile* file, void* dest, uint32_t bytes) {
-    QTSFileState& qts = *static_cast<QTSFileState*>(file);
+    QTSFileState& qts = *recordOf<QTSFileState>(file);
     u8* const out = static_cast<u8*>(dest);
     QTPumpMessages();
 
@@ -159,5 +159,5 @@ ZOR_API(void) QTSFileGoto(QTSFile* qts, uint32_t milliseconds) {
 }
 
 ZOR_API(void) QTSFileClose(QTSFile* qts) {
-    Owned<QTSFileState> closed(static_cast<QTSFileState*>(qts));
+    Owned<QTSFileState> closed(recordOf<QTSFileState>(qts));
 }

@@ -67,7 +67,7 @@ bool showsItsSize(const Track& track) {
 }  // namespace
 
 bool qt::ranOutOfMemory(const QTFile* qt) {
-    return static_cast<const QTFileState*>(qt)->outOfMemory;
+    return recordOf<QTFileState>(qt)->outOfMemory;
 }
 
 ZOR_API(QTFile*) QTFileOpen(const char* name, uint32_t, uint32_t, MessageCallback callback) {
@@ -101,7 +101,7 @@ ZOR_API(QTFile*) QTFileOpen(const char* name, uint32_t, uint32_t, MessageCallbac
 }
 
 ZOR_API(uint32_t) QTFileGet(QTFile* file) {
-    QTFileState& qt = *static_cast<QTFileState*>(file);
+    QTFileState& qt = *recordOf<QTFileState>(file);
     const Movie& movie = *qt.source;
     createIdleWindow();
     QTPumpMessages();
@@ -122,5 +122,5 @@ ZOR_API(void) QTFileGoto(QTFile* qt, uint32_t frame) {
 }
 
 ZOR_API(void) QTFileClose(QTFile* qt) {
-    Owned<QTFileState> closed(static_cast<QTFileState*>(qt));
+    Owned<QTFileState> closed(recordOf<QTFileState>(qt));
 }

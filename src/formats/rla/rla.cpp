@@ -203,7 +203,7 @@ bool RLAFileGet(RLAFile* rla, u8* destination, u32 pitch) {
 }
 
 void RLAFileClose(RLAFile* rla) {
-    const Owned<Reader> closed(static_cast<Reader*>(rla));
+    const Owned<Reader> closed(recordOf<Reader>(rla));
 }
 
 }  // namespace zor

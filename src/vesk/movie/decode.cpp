@@ -81,7 +81,7 @@ void decodeVideo(Movie& movie, const ByteReader& data, u32 first, u32 count) {
 }  // namespace
 
 u32 sliceCount(const VeskInstance& instance) {
-    return static_cast<const Movie&>(instance).layout.sliceCount;
+    return recordOf<Movie>(&instance)->layout.sliceCount;
 }
 
 bool VeskMovieDecodeSlices(VeskInstance* instance, u32 request) {

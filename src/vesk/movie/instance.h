@@ -41,7 +41,7 @@ struct Movie : VeskInstance {
 };
 
 inline Movie& movieOf(VeskInstance* instance) {
-    return *static_cast<Movie*>(instance);
+    return *recordOf<Movie>(instance);
 }
 
 // Makes a frame current, 1 to frameCount, and sets its read going.

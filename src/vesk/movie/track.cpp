@@ -49,7 +49,7 @@ u32 VeskTrackRead(VeskTrackReader* track, void* dest) {
     constexpr u32 CountSize = 4;
     constexpr u32 Overhang = 4;  // the last audio frame may run this far beyond its chunk
     if (!track || !dest) return 0;
-    auto& reader = *static_cast<TrackReader*>(track);
+    auto& reader = *recordOf<TrackReader>(track);
     if (!VeskWaitFrameIO(*reader.movie)) return 0;
 
     ByteReader frame = frameFromChunk(*reader.movie, reader.index);
@@ -62,7 +62,7 @@ u32 VeskTrackRead(VeskTrackReader* track, void* dest) {
 }
 
 void VeskTrackRestart(VeskTrackReader* track) {
-    if (track) AudioDecoderRestart(static_cast<TrackReader*>(track)->decoder);
+    if (track) AudioDecoderRestart(recordOf<TrackReader>(track)->decoder);
 }
 
 }  // namespace zor::vesk
