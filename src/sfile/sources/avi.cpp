@@ -70,13 +70,15 @@ void close(SFileState& sound) {
 
 }  // namespace
 
-constinit const SoundSource AviSource{.kind = SFileAvi,
-                                      .typeText = "AVI",
-                                      .defaultExtension = ".avi",
-                                      .open = open,
-                                      .startAt = startAt,
-                                      .read = read,
-                                      .reset = reset,
-                                      .close = close};
+constinit const SoundSource AviSource{
+    .kind = SFileAvi,
+    .typeText = "AVI",
+    .defaultExtension = ".avi",
+    .open = open,
+    .startAt = startAt,
+    .read = read,
+    .reset = reset,
+    .close = close,
+};
 
 }  // namespace zor::sfile

@@ -45,12 +45,14 @@ void close(SFileState& sound) {
 
 }  // namespace
 
-constinit const SoundSource DirectShowSource{.kind = SFileDirectShow,
-                                             .typeText = "DirectShow",
-                                             .defaultExtension = ".avi",
-                                             .open = open,
-                                             .read = read,
-                                             .reset = reset,
-                                             .close = close};
+constinit const SoundSource DirectShowSource{
+    .kind = SFileDirectShow,
+    .typeText = "DirectShow",
+    .defaultExtension = ".avi",
+    .open = open,
+    .read = read,
+    .reset = reset,
+    .close = close,
+};
 
 }  // namespace zor::sfile

@@ -18,7 +18,7 @@ Opened open(SFileState& sound, const OpenRequest& request) {
 
 }  // namespace
 
-constinit const SoundSource EmbeddedSource = {
+constinit const SoundSource EmbeddedSource{
     .kind = {},
     .typeText = "",
     .defaultExtension = "",

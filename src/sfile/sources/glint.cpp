@@ -54,7 +54,7 @@ void close(SFileState& sound) {
 
 }  // namespace
 
-constinit const SoundSource GlintSource = {
+constinit const SoundSource GlintSource{
     .kind = SFileGlint,
     .typeText = "Glint",
     .defaultExtension = ".gln",

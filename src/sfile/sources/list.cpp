@@ -119,7 +119,7 @@ void close(SFileState& list) {
 
 }  // namespace
 
-constinit const SoundSource ListSource = {
+constinit const SoundSource ListSource{
     .kind = SFileList,
     .typeText = "List",
     .defaultExtension = ".wav",

@@ -42,13 +42,15 @@ void close(SFileState& sound) {
 
 }  // namespace
 
-constinit const SoundSource QuickTimeSource{.kind = SFileQuickTime,
-                                            .typeText = "QuickTime",
-                                            .defaultExtension = ".mov",
-                                            .open = open,
-                                            .startAt = startAt,
-                                            .read = read,
-                                            .reset = reset,
-                                            .close = close};
+constinit const SoundSource QuickTimeSource{
+    .kind = SFileQuickTime,
+    .typeText = "QuickTime",
+    .defaultExtension = ".mov",
+    .open = open,
+    .startAt = startAt,
+    .read = read,
+    .reset = reset,
+    .close = close,
+};
 
 }  // namespace zor::sfile

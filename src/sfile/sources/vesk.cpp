@@ -49,7 +49,7 @@ void close(SFileState& sound) {
 
 }  // namespace
 
-constinit const SoundSource VeskSource = {
+constinit const SoundSource VeskSource{
     .kind = SFileVesk,
     .typeText = "",
     .defaultExtension = ".vsk",

@@ -57,7 +57,7 @@ void close(SFileState& sound) {
 
 }  // namespace
 
-constinit const SoundSource WaveSource = {
+constinit const SoundSource WaveSource{
     .kind = SFileWave,
     .typeText = "Wave",
     .defaultExtension = ".wav",
