@@ -46,9 +46,10 @@ u32 inputPixelBytes(const OGFile& og) {
     return og.trueColour ? 4 : 1;
 }
 
+// A FLIC reads its rows at their own width, so its pitch cannot make a frame too large.
 bool sizesAndRateAreSound(const OGFile& og) {
-    const CheckedSize frameBytes =
-        CheckedSize(std::max(og.width, og.inputPitch)) * inputPixelBytes(og) * og.height;
+    const u32 rowPixels = og.kind == OGFileFlic ? og.width : std::max(og.width, og.inputPitch);
+    const CheckedSize frameBytes = CheckedSize(rowPixels) * inputPixelBytes(og) * og.height;
     return og.width != 0 && og.height != 0 && frameBytes.valid() && og.rateNum != 0 && og.rateDen != 0;
 }
 

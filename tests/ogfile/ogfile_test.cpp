@@ -61,8 +61,9 @@ TEST_F(OutputFile, ImpossibleSettingsFailBeforeAnyFileIsTouched) {
                                          {.width = 0},
                                          {.height = 0},
                                          {.width = 0x10000, .height = 0x10000},
-                                         {.width = 0xFFFFFFFF},
-                                         {.pitch = 0x80000000}};
+                                         {.width = 0xFFFFFFFF}};
+    // A pitch that makes a frame too large, except for a FLIC, which does not read it.
+    constexpr OutputSettings TooFarApart{.pitch = 0x80000000};
     const std::pair<std::string, std::string> kinds[] = {{"a.flc", "Error creating the output flic."},
                                                          {"a.avi", "Error creating the output AVI file."},
                                                          {"a.gif", "Out of memory."}};
@@ -71,7 +72,11 @@ TEST_F(OutputFile, ImpossibleSettingsFailBeforeAnyFileIsTouched) {
         log.all.clear();
         for (const OutputSettings& settings : impossible) EXPECT_FALSE(create(name, settings));
         EXPECT_FALSE(create(std::string(1019, 'n') + name));
-        EXPECT_EQ(log.all, Messages(std::size(impossible) + 1, {2, text}));
+        const bool pitchIsRead = name != "a.flc";
+        if (pitchIsRead) {
+            EXPECT_FALSE(create(name, TooFarApart));
+        }
+        EXPECT_EQ(log.all, Messages(std::size(impossible) + 1 + pitchIsRead, {2, text}));
         EXPECT_EQ(readText(name), "old");
     }
     EXPECT_FALSE(create("a.flc", {.rateNum = 1, .rateDen = 30000}));
@@ -172,7 +177,8 @@ std::array<Bytes, 2> flicFrames(uint32_t width, uint32_t height) {
 
 // Hosts lay a FLIC's rows out at the rounded width whatever pitch they pass.
 TEST_F(OutputFile, AFlicTakesItsRowsAtTheRoundedWidthWhateverThePitch) {
-    const std::pair<uint32_t, uint32_t> cases[] = {{322, 0}, {322, 322}, {322, 324}, {6, 6}, {6, 8}, {8, 13}};
+    const std::pair<uint32_t, uint32_t> cases[] = {{322, 0}, {322, 322}, {322, 324},     {6, 6},
+                                                   {6, 8},   {8, 13},    {8, 0x80000000}};
     for (const auto& [width, pitch] : cases) {
         SCOPED_TRACE(testing::Message() << width << " of " << pitch);
         constexpr uint32_t Height = 3;
