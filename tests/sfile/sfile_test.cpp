@@ -178,6 +178,7 @@ protected:
 TEST_F(SFileLists, LinesNameRangesRepetitionsAndPatterns) {
     const std::pair<const char*, Samples> cases[] = {
         {"t??.wav*3-5", {3, 4, 5}},
+        {"t??.wav*-4 /L2", {3, 4, 3, 4}},  // from 0, where nothing is found up to 3
         {"t??*4\nt03", {4, 3}},
         {"t??.wav /S4 /E9", {4, 5}},
         {"t??.wav /S4 /E-9", {4}},

@@ -25,12 +25,14 @@ bool isPattern(const char* name) {
     return findchar(name, '?') != nullptr;
 }
 
-// An asterisk before the first mark belongs to the name.
+// An asterisk before the first mark belongs to the name. The minus sign after the asterisk always ends the
+// first number, so that "*-3" runs from 0 rather than from minus three.
 PatternRange cutPatternRange(char* pattern) {
     const char* mark = findchar(pattern, '?');
     char* asterisk = mark ? findchar(mark, '*') : nullptr;
     if (!asterisk) return {};
-    const char* minus = findchar(asterisk, '-');
+    char* minus = findchar(asterisk, '-');
+    if (minus) *minus = '\0';
     PatternRange range{.first = u32(atoU32(asterisk + 1)), .last = std::nullopt};
     if (minus) range.last = u32(atoU32(minus + 1));
     *asterisk = '\0';

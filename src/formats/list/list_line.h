@@ -27,8 +27,8 @@ bool isPattern(const char* name);
 
 // The numbers that a "*first" or "*first-last" after a pattern's marks gives.
 struct PatternRange {
-    std::optional<u32> first;
-    std::optional<u32> last;  // only with a first
+    std::optional<u32> first;  // 0 where no digits come before the minus sign
+    std::optional<u32> last;   // only with a first
 };
 
 // Cuts the range off the pattern, so that only the name with its marks is left.

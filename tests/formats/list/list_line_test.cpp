@@ -52,6 +52,11 @@ TEST(ListLines, ARangeIsCutOffAfterThePatternsMarks) {
         {"a*b??.tga*3", "a*b??.tga", 3, {}},  // an asterisk before the first mark is part of the name
         {"x-??*4", "x-??", 4, {}},            // so is a minus sign before the asterisk
         {"n??.tga*2-", "n??.tga", 2, 0},
+        // A minus sign after the asterisk ends the first number, which without digits is 0.
+        {"img??.bmp*-3", "img??.bmp", 0, 3},
+        {"img??.bmp* -3", "img??.bmp", 0, 3},
+        {"img??.bmp*-", "img??.bmp", 0, 0},
+        {"img?-3.bmp", "img?-3.bmp", {}, {}},
         {"n??.tga", "n??.tga", {}, {}},
         {"plain*3-4.avi", "plain*3-4.avi", {}, {}},
     };
