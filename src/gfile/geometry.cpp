@@ -113,12 +113,11 @@ u64 convertFrames(u32 frames, Rate from, Rate to) {
 bool setUpGeometry(Record& gf, const OpenSettings& settings) {
     if (gf.frameCount == 0 || !fitsInMemory(gf.srcWidth, gf.srcHeight)) return false;
     applyRange(gf, settings.startFrame, settings.endFrame);
-    if (!setScaledSize(gf, settings.widthSpec, settings.heightSpec)) {
-        // The file is good; the frame that it was asked to become cannot be held.
+    if (!setScaledSize(gf, settings.widthSpec, settings.heightSpec) || !setOutputSize(gf, settings.crop)) {
+        // The file is good; the frame or the window that it was asked to become cannot be held.
         reportOutOfMemory(gf.callback);
         return false;
     }
-    if (!setOutputSize(gf, settings.crop)) return false;
     gf.posX = settings.x;
     gf.posY = settings.y;
     placeWindow(gf, {gf.scaledWidth, gf.scaledHeight});

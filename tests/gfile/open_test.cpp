@@ -193,17 +193,19 @@ TEST_F(GFileOpening, RefusesWhatItCannotDeliver) {
     expectRefused(std::string(1024, 'n'));
 
     writeCounting("a.raw", 2);
-    for (const char* switches : {"/W-1", "/W32768 /H32768", "/F0.00001 /A2000000000"}) {
-        SCOPED_TRACE(switches);
-        expectRefused("a.raw", switches);
-    }
+    SCOPED_TRACE("/F0.00001 /A2000000000");
+    expectRefused("a.raw", "/F0.00001 /A2000000000");
 }
 
-TEST_F(GFileOpening, AScaledFrameOfTwoGigabytesIsOutOfMemory) {
+TEST_F(GFileOpening, AScaledFrameOrAWindowOfTwoGigabytesIsOutOfMemory) {
     writeCounting("a.raw", 2);
-    EXPECT_TRUE(PictureInput("a.raw", "/(32767 /)16384 /W4 /H4"));  // 2 GB less 64 KB
+    // 2 GB less 64 KB: the scaled frame, then the window of 32-bit pixels
+    EXPECT_TRUE(PictureInput("a.raw", "/(32767 /)16384 /W4 /H4"));
+    EXPECT_TRUE(PictureInput("a.raw", "/(32767 /)16384 /W32764"));
     for (const char* switches :
-         {"/(32768 /)16384 /W4 /H4", "/(65536 /)65536", "/(-1 /)2147483647", "/(-2147483648 /)9999"}) {
+         {"/(32768 /)16384 /W4 /H4", "/(65536 /)65536", "/(-1 /)2147483647", "/(-2147483648 /)9999",
+          // The window alone: rows of 32767 pixels, rounded up to 32768, make exactly 2 GB.
+          "/(32767 /)16384", "/W32768 /H32768", "/W-1"}) {
         MessageLog log;
         EXPECT_FALSE(PictureInput("a.raw", switches, log.callback)) << switches;
         EXPECT_EQ(log.all,
