@@ -1,6 +1,7 @@
 """Includes point downwards, front ends reach one another through interfaces only, and the system's headers
 stay in their folders."""
 
+import posixpath
 import re
 import unittest
 
@@ -13,10 +14,20 @@ DEPTH = {folder: depth for depth, layer in enumerate(LAYERS) for folder in layer
 WITH_WINDOWS = r"os/|ui/|formats/(avi|directshow)/|formats/quicktime/idle_window|formats/stills/system_codecs"
 
 
+def named(path, quote, name):
+    """The file that an include names, as a path below src/: a quoted name that is found beside the including
+    file, or that climbs out of its folder, is that file's; any other is found on the include path."""
+    beside = path.parent / name
+    climbs = posixpath.normpath(name).split("/")[0] == ".."
+    if quote == '"' and (beside.is_file() or climbs):
+        return posixpath.relpath(posixpath.normpath(beside.as_posix()), SRC.as_posix())
+    return name
+
+
 def includes():
     for path in sorted([*SRC.rglob("*.h"), *SRC.rglob("*.cpp")]):
-        for name in re.findall(r'^#include [<"](.+)[>"]', path.read_text(), re.MULTILINE):
-            yield path.relative_to(SRC).as_posix(), name
+        for quote, name in re.findall(r'^#include ([<"])(.+)[>"]', path.read_text(), re.MULTILINE):
+            yield path.relative_to(SRC).as_posix(), named(path, quote, name)
 
 
 class Layers(unittest.TestCase):
