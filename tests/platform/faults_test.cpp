@@ -1,4 +1,6 @@
-// Each allocation fails in turn in the readers and the writer that stand on the system's services.
+// Each allocation fails in turn in the readers and the writer that stand on the system's services, and the
+// system's release of what they hold crashes.
+#include "gfile/source.h"
 #include "ogfile/fixture.h"
 #include "platform/avi_file.h"
 #include "platform/broken_directshow.h"
@@ -79,6 +81,35 @@ TEST_F(PlatformFaults, DirectShowInput) {
     writeFile("movie.bin", readFile(muxed::path("jpeg.mov")));  // by its own name it would go to QuickTime
     sweepPictures("movie.bin", GFileDirectShow);
     sweepSound(muxed::path("sound.avi"), SFileDirectShow);
+}
+
+// A COM object of which only the release is called, and crashes.
+class CrashingRelease final : public IUnknown {
+public:
+    int releases = 0;
+
+private:
+    STDMETHODIMP QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override {
+        releases++;
+        RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
+        return 1;
+    }
+};
+
+TEST(AviInput, AReleaseThatCrashesLeavesNoFieldPointingAtWhatItReleased) {
+    CrashingRelease decompressor, stream;
+    zor::gfile::Record gf{};
+    gf.aviGetFrame = static_cast<IUnknown*>(&decompressor);
+    gf.aviStream = static_cast<IUnknown*>(&stream);
+    gf.aviFrame = &gf;
+    EXPECT_FALSE(zor::os::guarded([&] { zor::gfile::AviSource.close(gf); }));
+    EXPECT_EQ(decompressor.releases, 1);
+    EXPECT_EQ((std::vector<void*>{gf.aviGetFrame, gf.aviStream, gf.aviFrame}), std::vector<void*>(3));
 }
 
 TEST_F(PlatformFaults, AviOutputWithSound) {

@@ -74,12 +74,15 @@ ReadResult readAvi(Record& gf) {
     });
 }
 
+// The fields are cleared first, so that a release that faults leaves none of them pointing at what it freed.
 void closeAvi(Record& gf) {
+    avi::Decompressor* const decompressor = decompressorOf(gf);
+    avi::Stream* const stream = streamOf(gf);
     gf.aviFrame = nullptr;
-    avi::release(decompressorOf(gf));
-    avi::release(streamOf(gf));
     gf.aviGetFrame = nullptr;
     gf.aviStream = nullptr;
+    avi::release(decompressor);
+    avi::release(stream);
 }
 
 }  // namespace
