@@ -190,7 +190,9 @@ typedef struct GFile {
  *                           many times the source's; below: -1000 less thousandths of the source's. A
  *                           scaled frame of 2 GB or more fails the open: the callback gets "Out of memory",
  *                           then "Error opening: NAME", both as MessageError.
- * x, y, cropWidth, ...      the window in the scaled picture; a size of 0 is the picture's
+ * x, y, cropWidth, ...      the window in the scaled picture; a size of 0 is the picture's. A window of 2 GB
+ *                           or more (width and height rounded up to multiples of 4, four bytes a pixel or
+ *                           one in 8-bit output) fails the open as such a scaled frame does.
  * startFrame, endFrame      counted from 1, or from -1 at the end; 0: the first, and the last
  * framesPerPalette          0: GFileAllFrames. This and the next four are for 8-bit output.
  * firstColor, colorCount    the palette entries to use, cut to the palette: the record holds a first colour

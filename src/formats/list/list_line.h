@@ -27,7 +27,7 @@ bool isPattern(const char* name);
 
 // The numbers that a "*first" or "*first-last" after a pattern's marks gives.
 struct PatternRange {
-    std::optional<u32> first;  // 0 where no digits come before the minus sign
+    std::optional<u32> first;  // 0 without digits before the minus sign
     std::optional<u32> last;   // only with a first
 };
 
